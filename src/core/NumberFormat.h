@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QChar>
+#include <QDateTime>
+#include <QString>
+
+// Number and date format settings. Every module that turns numbers into text
+// or back uses these, with the "en-US" settings unless a document carries
+// its own copy.
+struct TFormatSettings
+{
+  QChar DecimalSeparator = u'.';
+  QChar ThousandSeparator = u',';
+  QString ShortDateFormat = QStringLiteral("M/d/yyyy");
+  QString LongTimeFormat = QStringLiteral("h:mm:ss AP");
+
+  static const TFormatSettings& EnUS();
+};
+
+// General float form: up to 15 significant digits, no thousands separators,
+// exponent form ("1E20", "1.5E-7") when the number has more than 15 integer
+// digits or is smaller than 0.00001.
+QString FloatToStr(double AValue, const TFormatSettings& AFormat = TFormatSettings::EnUS());
+
+// Reads a decimal number: optional blanks, sign, digits with the format's
+// decimal separator, optional exponent. No thousands separators.
+bool TryStrToFloat(const QString& AText, double& AValue,
+                   const TFormatSettings& AFormat = TFormatSettings::EnUS());
+
+// Short date, then the long time after a blank unless the time is midnight.
+QString DateTimeToStr(const QDateTime& AValue, const TFormatSettings& AFormat = TFormatSettings::EnUS());

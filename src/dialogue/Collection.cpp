@@ -1,0 +1,86 @@
+#include "dialogue/Collection.h"
+
+#include "core/Exceptions.h"
+
+TVeltrixCollection::TVeltrixCollection(QObject* AOwner, TVeltrixItemClass AItemClass)
+  : QObject(AOwner), FOwner(AOwner), FItemClass(AItemClass)
+{
+}
+
+TVeltrixCollection::~TVeltrixCollection()
+{
+  Clear();
+}
+
+int TVeltrixCollection::IndexOf(const TVeltrixCollectionItem* AItem) const
+{
+  return static_cast<int>(FItems.indexOf(const_cast<TVeltrixCollectionItem*>(AItem)));
+}
+
+TVeltrixCollectionItem* TVeltrixCollection::Add()
+{
+  return FItemClass(this);
+}
+
+void TVeltrixCollection::Delete(int AIndex)
+{
+  delete FItems.at(AIndex);
+}
+
+void TVeltrixCollection::Clear()
+{
+  while (!FItems.isEmpty())
+    delete FItems.last();
+}
+
+void TVeltrixCollection::Assign(const TVeltrixCollection* ASource)
+{
+  if (!ASource || ASource == this)
+    return;
+  Clear();
+  for (TVeltrixCollectionItem* Source : ASource->FItems)
+    Add()->Assign(Source);
+}
+
+void TVeltrixCollection::InsertItem(TVeltrixCollectionItem* AItem)
+{
+  FItems.append(AItem);
+}
+
+void TVeltrixCollection::RemoveItem(TVeltrixCollectionItem* AItem)
+{
+  FItems.removeOne(AItem);
+}
+
+TVeltrixCollectionItem::TVeltrixCollectionItem(TVeltrixCollection* ACollection)
+  : QObject(ACollection), FCollection(ACollection)
+{
+  if (FCollection)
+    FCollection->InsertItem(this);
+}
+
+TVeltrixCollectionItem::~TVeltrixCollectionItem()
+{
+  if (FCollection)
+    FCollection->RemoveItem(this);
+}
+
+QString TVeltrixCollectionItem::DisplayName() const
+{
+  return QString::fromLatin1(metaObject()->className());
+}
+
+void TVeltrixCollectionItem::Assign(const TVeltrixCollectionItem* ASource)
+{
+  if (!ASource || ASource == this)
+    return;
+  if (!metaObject()->inherits(ASource->metaObject()))
+    throw EInvalidCast(QStringLiteral("invalid typecast - %1 cannot be assigned to %2")
+                         .arg(QLatin1String(ASource->metaObject()->className()),
+                              QLatin1String(metaObject()->className())));
+  ASource->AssignTo(this);
+}
+
+void TVeltrixCollectionItem::AssignTo(TVeltrixCollectionItem*) const
+{
+}

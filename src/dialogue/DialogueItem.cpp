@@ -1,0 +1,140 @@
+#include "dialogue/DialogueItem.h"
+
+#include "dialogue/Dialogue.h"
+#include "dialogue/DialogueCharacter.h"
+#include "dialogue/DialogueItemEvent.h"
+#include "dialogue/DialogueSystem.h"
+
+namespace {
+
+constexpr qint32 IdleTimerInterval = 3600000;
+
+} // namespace
+
+QString LookupCurrentText(const TVeltrixLanguageMap& AMap, const TVeltrixDialogueSystem* ASystem)
+{
+  const QString Language = ASystem ? ASystem->LanguageName() : LanguageIndexToCode(0);
+  for (const QString& Key : {Language, QStringLiteral("*"), QStringLiteral("en-us")})
+    if (const QString* Text = AMap.Find(Key))
+      return *Text;
+  return QString();
+}
+
+TVeltrixDialogueItem::TVeltrixDialogueItem(TVeltrixCollection* ACollection)
+  : TVeltrixDialogueParentItem(ACollection)
+{
+  if (ACollection && !qobject_cast<TVeltrixDialogueCustomCollection*>(ACollection))
+    throw EVeltrixDialogueException(
+      QStringLiteral("invalid collection type - TVeltrixDialogueCustomCollection expected, but %1 found")
+        .arg(QLatin1String(ACollection->metaObject()->className())));
+  FText = std::make_unique<TVeltrixLanguageMap>();
+  FEvents = new TVeltrixDialogueItemEventCollection(this);
+  FExecTimer = std::make_unique<TVeltrixQtTimer>();
+  FExecTimer->SetEnabled(false);
+  FExecTimer->SetInterval(IdleTimerInterval);
+  InitIdent();
+}
+
+TVeltrixDialogueItem::~TVeltrixDialogueItem()
+{
+  FExecTimer->SetEnabled(false);
+  FExecTimer.reset();
+  delete std::exchange(FEvents, nullptr);
+  FText.reset();
+}
+
+TVeltrixDialogueItem* TVeltrixDialogueItem::Clone(TVeltrixCollection* ACollection) const
+{
+  auto* Copy = new TVeltrixDialogueItem(ACollection);
+  Copy->Assign(this);
+  return Copy;
+}
+
+QString TVeltrixDialogueItem::DisplayName() const
+{
+  if (!FDisplayName.isEmpty())
+    return FDisplayName;
+  if (TVeltrixDialogueCharacter* Speaker = CharacterRef())
+    return Speaker->Name();
+  return TVeltrixDialogueParentItem::DisplayName();
+}
+
+void TVeltrixDialogueItem::SetEvents(TVeltrixDialogueItemEventCollection* AValue)
+{
+  FEvents->Assign(AValue);
+}
+
+void TVeltrixDialogueItem::SetCharacter(const QString& AValue)
+{
+  FCharacter = AValue;
+  if (!FCharacter.isEmpty())
+    CharacterRef();
+}
+
+TVeltrixDialogueCharacter* TVeltrixDialogueItem::CharacterRef() const
+{
+  if (FCharacterRef || FCharacter.isEmpty())
+    return FCharacterRef;
+  if (TVeltrixDialogue* Owner = Dialogue()) {
+    FCharacterRef = Owner->FindCharacterById(FCharacter);
+    if (!FCharacterRef)
+      FCharacterRef = Owner->FindCharacterByName(FCharacter);
+  }
+  return FCharacterRef;
+}
+
+void TVeltrixDialogueItem::SetCharacterRef(TVeltrixDialogueCharacter* ACharacter)
+{
+  FCharacterRef = ACharacter;
+  FCharacter = ACharacter ? ACharacter->Ident() : QString();
+}
+
+TVeltrixDialogueParentItem* TVeltrixDialogueItem::Parent() const
+{
+  auto* Owned = qobject_cast<TVeltrixDialogueItemCollection*>(Collection());
+  return Owned ? Owned->GetParent() : nullptr;
+}
+
+TVeltrixDialogue* TVeltrixDialogueItem::Dialogue() const
+{
+  auto* Owned = qobject_cast<TVeltrixDialogueCustomCollection*>(Collection());
+  return Owned ? Owned->GetDialogue() : nullptr;
+}
+
+TVeltrixDialogueItemEvents TVeltrixDialogueItem::GetAvailableEvents(TVeltrixDialogueEventTrigger ATrigger) const
+{
+  TVeltrixDialogueItemEvents Out;
+  for (int I = 0; I < FEvents->Count(); ++I)
+    if (TVeltrixDialogueItemEvent* Event = FEvents->Item(I); Event->Enabled() && Event->Trigger() == ATrigger)
+      Out.append(Event);
+  return Out;
+}
+
+TVeltrixDialogueItemEvent* TVeltrixDialogueItem::FindEventById(const QString& AId) const
+{
+  for (int I = 0; I < FEvents->Count(); ++I)
+    if (FEvents->Item(I)->Ident() == AId)
+      return FEvents->Item(I);
+  return nullptr;
+}
+
+QString TVeltrixDialogueItem::GetCurrentText() const
+{
+  return LookupCurrentText(*FText, DialogueSystem());
+}
+
+void TVeltrixDialogueItem::AssignTo(TVeltrixCollectionItem* ADest) const
+{
+  TVeltrixDialogueParentItem::AssignTo(ADest);
+  auto* Dest = static_cast<TVeltrixDialogueItem*>(ADest);
+  Dest->FKind = FKind;
+  Dest->FDisplayName = FDisplayName;
+  Dest->FReference = FReference;
+  Dest->FDisplayTime = FDisplayTime;
+  Dest->FCharacter = FCharacter;
+  Dest->FCharacterRef = nullptr;
+  for (int I = 0; I < FEvents->Count(); ++I)
+    FEvents->Item(I)->Clone(Dest->FEvents);
+  for (const auto& [Language, Text] : *FText)
+    Dest->FText->Add(Language, Text);
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "dialogue/DialogueCharacter.h"
+#include "dialogue/DialogueElements.h"
+#include "dialogue/DialogueTypes.h"
+#include "dialogue/LanguageMap.h"
+#include "dialogue/Timer.h"
+
+using TVeltrixDialogueItemEvents = QList<TVeltrixDialogueItemEvent*>;
+
+// A question, answer, flow text or reference: its texts per language, its
+// speaker, its events and its display-time timer.
+class TVeltrixDialogueItem : public TVeltrixDialogueParentItem
+{
+  Q_OBJECT
+  Q_PROPERTY(Veltrix::TVeltrixDialogueItemKind Kind READ Kind WRITE SetKind)
+  Q_PROPERTY(QString DisplayName READ DisplayName WRITE SetDisplayName)
+  Q_PROPERTY(QString Character READ Character WRITE SetCharacter)
+  Q_PROPERTY(QString Reference READ Reference WRITE SetReference)
+  Q_PROPERTY(qint32 DisplayTime READ DisplayTime WRITE SetDisplayTime)
+  Q_PROPERTY(TVeltrixDialogueItemEventCollection* Events READ Events WRITE SetEvents)
+  Q_PROPERTY(TVeltrixLanguageMap* Text READ Text WRITE SetText STORED false)
+
+public:
+  // Raises when ACollection is not a TVeltrixDialogueCustomCollection.
+  Q_INVOKABLE explicit TVeltrixDialogueItem(TVeltrixCollection* ACollection);
+  ~TVeltrixDialogueItem() override;
+
+  virtual TVeltrixDialogueItem* Clone(TVeltrixCollection* ACollection) const;
+
+  TVeltrixDialogueItemKind Kind() const { return FKind; }
+  void SetKind(TVeltrixDialogueItemKind AValue) { FKind = AValue; }
+  // The stored name; else the name of the speaking character; else the class name.
+  QString DisplayName() const override;
+  void SetDisplayName(const QString& AValue) { FDisplayName = AValue; }
+  QString Reference() const { return FReference; }
+  void SetReference(const QString& AValue) { FReference = AValue; }
+  qint32 DisplayTime() const { return FDisplayTime; }
+  void SetDisplayTime(qint32 AValue) { FDisplayTime = AValue; }
+  TVeltrixDialogueItemEventCollection* Events() const { return FEvents; }
+  void SetEvents(TVeltrixDialogueItemEventCollection* AValue);
+  TVeltrixLanguageMap* Text() const { return FText.get(); }
+  // Copies the entries of AValue.
+  void SetText(TVeltrixLanguageMap* AValue) { FText->Assign(AValue); }
+
+  // The identifier (or name) of the speaking character.
+  QString Character() const { return FCharacter; }
+  // Stores the text and, when it is not empty, resolves the speaker. A
+  // speaker already cached stays cached.
+  void SetCharacter(const QString& AValue);
+  // The speaker, resolved in the item's dialogue by identifier, then by name, and cached.
+  TVeltrixDialogueCharacter* CharacterRef() const;
+  // Caches ACharacter and names it by its identifier.
+  void SetCharacterRef(TVeltrixDialogueCharacter* ACharacter);
+
+  // The parent element (an item, or the dialogue for top-level items); none outside a collection.
+  TVeltrixDialogueParentItem* Parent() const;
+  TVeltrixDialogue* Dialogue() const;
+
+  // The enabled events of one trigger, in order.
+  TVeltrixDialogueItemEvents GetAvailableEvents(TVeltrixDialogueEventTrigger ATrigger) const;
+  // The first event of this item (not of its children) with the identifier.
+  TVeltrixDialogueItemEvent* FindEventById(const QString& AId) const;
+  // The text in the system's language, falling back to "*", then "en-us", then empty.
+  QString GetCurrentText() const;
+
+  bool Started() const { return FStarted; }
+  TVeltrixTimer* ExecTimer() const { return FExecTimer.get(); }
+
+protected:
+  void AssignTo(TVeltrixCollectionItem* ADest) const override;
+
+private:
+  friend class TVeltrixDialogueParentItem;
+
+  TVeltrixDialogueItemKind FKind = TVeltrixDialogueItemKind::Flow;
+  QString FDisplayName;
+  QString FReference;
+  qint32 FDisplayTime = 0;
+  std::unique_ptr<TVeltrixLanguageMap> FText;
+  TVeltrixDialogueItemEventCollection* FEvents = nullptr;
+  QString FCharacter;
+  mutable QPointer<TVeltrixDialogueCharacter> FCharacterRef;
+  bool FStarted = false;
+  std::unique_ptr<TVeltrixTimer> FExecTimer;
+};
+
+// The text of AMap under the language of ASystem ("en-us" without one),
+// then "*", then "en-us"; the
+// first key present wins even when its text is empty.
+QString LookupCurrentText(const TVeltrixLanguageMap& AMap, const TVeltrixDialogueSystem* ASystem);

@@ -1,0 +1,32 @@
+#include "dialogue/LanguageMap.h"
+
+#include <QMutexLocker>
+
+void TVeltrixLanguageMap::Assign(const TVeltrixLanguageMap* ASrc)
+{
+  Clear();
+  if (!ASrc || ASrc == this)
+    return;
+  QMutexLocker Guard(&FLock);
+  for (const auto& [Key, Text] : *ASrc)
+    AddOrSetValue(Key, Text);
+}
+
+const QStringList& LanguageCodes()
+{
+  static const QStringList Codes{QStringLiteral("en-us"), QStringLiteral("en-uk"), QStringLiteral("de-de"),
+                                 QStringLiteral("de-at"), QStringLiteral("de-ch")};
+  return Codes;
+}
+
+qint32 LanguageCodeToIndex(const QString& ACode)
+{
+  const qsizetype Index = LanguageCodes().indexOf(ACode);
+  return Index < 0 ? 0 : static_cast<qint32>(Index);
+}
+
+QString LanguageIndexToCode(qint32 AIndex)
+{
+  const QStringList& Codes = LanguageCodes();
+  return AIndex >= 0 && AIndex < Codes.size() ? Codes[AIndex] : Codes[0];
+}

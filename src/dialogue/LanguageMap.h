@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/OrderedDictionary.h"
+
+#include <QMetaType>
+#include <QRecursiveMutex>
+#include <QString>
+
+// One text per language code ("en-us", ...), "*" standing for any language.
+// Keys are compared exactly; entries iterate in insertion order.
+class TVeltrixLanguageMap : public TOrderedDictionary<QString>
+{
+public:
+  TVeltrixLanguageMap() = default;
+  TVeltrixLanguageMap(const TVeltrixLanguageMap&) = delete;
+  TVeltrixLanguageMap& operator=(const TVeltrixLanguageMap&) = delete;
+
+  // Clears this map, then copies every entry of ASrc (when given) under this
+  // map's lock. The source is not locked.
+  virtual void Assign(const TVeltrixLanguageMap* ASrc);
+
+  // The map's own re-entrant lock, held during bulk copies and conversions.
+  QRecursiveMutex& Lock() const { return FLock; }
+
+private:
+  mutable QRecursiveMutex FLock;
+};
+
+Q_DECLARE_METATYPE(TVeltrixLanguageMap*)
+
+// The fixed language list: "en-us", "en-uk", "de-de", "de-at", "de-ch".
+const QStringList& LanguageCodes();
+// The index of a code in the list (exact comparison); 0 for any other code.
+qint32 LanguageCodeToIndex(const QString& ACode);
+// The code at an index; "en-us" for any index outside the list.
+QString LanguageIndexToCode(qint32 AIndex);

@@ -1,0 +1,51 @@
+#include "dialogue/Timer.h"
+
+#include "core/Exceptions.h"
+
+#include <QDebug>
+#include <QTimerEvent>
+
+TVeltrixQtTimer::TVeltrixQtTimer() = default;
+
+TVeltrixQtTimer::~TVeltrixQtTimer()
+{
+  SetEnabled(false);
+}
+
+void TVeltrixQtTimer::SetEnabled(bool AEnabled)
+{
+  if (AEnabled == Enabled())
+    return;
+  if (AEnabled) {
+    Restart();
+  } else {
+    killTimer(FTimerId);
+    FTimerId = 0;
+  }
+}
+
+void TVeltrixQtTimer::SetInterval(qint32 AMilliseconds)
+{
+  FInterval = AMilliseconds;
+  if (Enabled())
+    Restart();
+}
+
+void TVeltrixQtTimer::Restart()
+{
+  if (FTimerId != 0)
+    killTimer(FTimerId);
+  FTimerId = startTimer(std::max(FInterval, 0), Qt::PreciseTimer);
+}
+
+void TVeltrixQtTimer::timerEvent(QTimerEvent* AEvent)
+{
+  if (AEvent->timerId() != FTimerId || !FOnTimer)
+    return;
+  // No exception may cross Qt's event dispatch; an uncaught one is logged.
+  try {
+    FOnTimer();
+  } catch (const std::exception& E) {
+    qWarning().noquote() << "unhandled error in a timer:" << E.what();
+  }
+}

@@ -1,0 +1,104 @@
+#include "dialogue/LanguageMap.h"
+
+#include "core/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using TEntries = std::vector<std::pair<QString, QString>>;
+
+void Fill(TVeltrixLanguageMap& AMap, const TEntries& AEntries)
+{
+  for (const auto& [Key, Text] : AEntries)
+    AMap.AddOrSetValue(Key, Text);
+}
+
+TEntries Entries(const TVeltrixLanguageMap& AMap)
+{
+  return TEntries(AMap.begin(), AMap.end());
+}
+
+} // namespace
+
+TEST(LanguageList, MapsCodesToIndexesExactly)
+{
+  const struct
+  {
+    const char* Code;
+    qint32 Index;
+  } Cases[] = {
+    {"en-us", 0}, {"en-uk", 1}, {"de-de", 2}, {"de-at", 3}, {"de-ch", 4},
+    // Anything else falls back to the first language.
+    {"fr-fr", 0}, {"EN-US", 0}, {"De-At", 0}, {"", 0}, {"de-at ", 0}, {"de", 0}, {"*", 0},
+  };
+  for (const auto& Case : Cases)
+    EXPECT_EQ(LanguageCodeToIndex(QString::fromLatin1(Case.Code)), Case.Index) << '"' << Case.Code << '"';
+}
+
+TEST(LanguageList, MapsIndexesToCodesFallingBackToTheFirst)
+{
+  const struct
+  {
+    qint32 Index;
+    const char* Code;
+  } Cases[] = {
+    {0, "en-us"}, {1, "en-uk"}, {2, "de-de"}, {3, "de-at"}, {4, "de-ch"},
+    {5, "en-us"}, {7, "en-us"}, {-1, "en-us"},
+    {std::numeric_limits<qint32>::min(), "en-us"}, {std::numeric_limits<qint32>::max(), "en-us"},
+  };
+  for (const auto& Case : Cases)
+    EXPECT_EQ(LanguageIndexToCode(Case.Index), QString::fromLatin1(Case.Code)) << Case.Index;
+}
+
+TEST(LanguageMap, AssignReplacesEveryEntryInTheSourceOrder)
+{
+  TVeltrixLanguageMap Source;
+  const TEntries SourceEntries{{QStringLiteral("de-de"), QStringLiteral("Hallo")},
+                               {QStringLiteral("en-us"), QStringLiteral("Hello")},
+                               {QStringLiteral("*"), QStringLiteral("Hi")}};
+  Fill(Source, SourceEntries);
+
+  // "*" sits first in the target: only clearing before the copy moves it to the source's place.
+  TVeltrixLanguageMap Target;
+  Fill(Target, {{QStringLiteral("*"), QStringLiteral("old")},
+                {QStringLiteral("de-ch"), QStringLiteral("Grüezi")},
+                {QStringLiteral("de-de"), QStringLiteral("alt")}});
+
+  Target.Assign(&Source);
+  EXPECT_EQ(Entries(Target), SourceEntries);
+  EXPECT_FALSE(Target.ContainsKey(QStringLiteral("de-ch")));
+  EXPECT_EQ(Entries(Source), SourceEntries);
+
+  // The copy stands on its own.
+  Source.AddOrSetValue(QStringLiteral("en-us"), QStringLiteral("changed"));
+  EXPECT_EQ(Entries(Target), SourceEntries);
+}
+
+TEST(LanguageMap, AssignFromNothingEmptiesTheMap)
+{
+  TVeltrixLanguageMap Target;
+  Fill(Target, {{QStringLiteral("en-us"), QStringLiteral("Hello")}, {QStringLiteral("*"), QStringLiteral("Hi")}});
+  Target.Assign(nullptr);
+  EXPECT_TRUE(Target.IsEmpty());
+  EXPECT_FALSE(Target.ContainsKey(QStringLiteral("en-us")));
+}
+
+TEST(LanguageMap, AssignKeepsKeysThatDifferOnlyInCaseApart)
+{
+  TVeltrixLanguageMap Source;
+  const TEntries SourceEntries{{QStringLiteral("en-us"), QStringLiteral("lower")},
+                               {QStringLiteral("EN-US"), QStringLiteral("upper")},
+                               {QStringLiteral("En-Us"), QStringLiteral("mixed")}};
+  Fill(Source, SourceEntries);
+
+  TVeltrixLanguageMap Target;
+  Target.Assign(&Source);
+  EXPECT_EQ(Entries(Target), SourceEntries);
+  EXPECT_EQ(*Target.Find(QStringLiteral("EN-US")), QStringLiteral("upper"));
+  EXPECT_EQ(Target.Find(QStringLiteral("en-US")), nullptr);
+}

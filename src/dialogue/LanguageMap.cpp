@@ -4,10 +4,12 @@
 
 void TVeltrixLanguageMap::Assign(const TVeltrixLanguageMap* ASrc)
 {
-  Clear();
-  if (!ASrc || ASrc == this)
+  if (ASrc == this)
     return;
   QMutexLocker Guard(&FLock);
+  Clear();
+  if (!ASrc)
+    return;
   for (const auto& [Key, Text] : *ASrc)
     AddOrSetValue(Key, Text);
 }

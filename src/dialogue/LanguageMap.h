@@ -16,7 +16,8 @@ public:
   TVeltrixLanguageMap& operator=(const TVeltrixLanguageMap&) = delete;
 
   // Clears this map, then copies every entry of ASrc (when given) under this
-  // map's lock. The source is not locked.
+  // map's lock. The source is not locked; a map assigned to itself
+  // stays as it is.
   virtual void Assign(const TVeltrixLanguageMap* ASrc);
 
   // The map's own re-entrant lock, held during bulk copies and conversions.

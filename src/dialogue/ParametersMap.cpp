@@ -109,10 +109,12 @@ TValue ValueFromJSON(const QJsonValue& AValue)
 
 void TVeltrixParametersMap::Assign(const TVeltrixParametersMap* ASource)
 {
-  Clear();
-  if (!ASource || ASource == this)
+  if (ASource == this)
     return;
   QMutexLocker Guard(&FLock);
+  Clear();
+  if (!ASource)
+    return;
   for (const auto& [Name, Value] : *ASource)
     AddOrSetValue(Name, Value);
 }

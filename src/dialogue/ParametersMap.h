@@ -17,7 +17,8 @@ public:
   TVeltrixParametersMap& operator=(const TVeltrixParametersMap&) = delete;
 
   // Clears this map, then copies every entry of ASource (when given) under
-  // this map's lock. Object references inside the values are shared.
+  // this map's lock. Object references inside the values are shared; a map
+  // assigned to itself stays as it is.
   virtual void Assign(const TVeltrixParametersMap* ASource);
 
   // {"Values":[{"Key":name,"Value":value},...]} in iteration order.

@@ -102,9 +102,14 @@ TEST_F(DialogueReflectionAccess, MapPropertiesCopyEntriesWhenWritten)
   ASSERT_TRUE(Text.write(Item, QVariant::fromValue(&Texts)));
   EXPECT_NE(Item->Text(), &Texts);
   EXPECT_EQ(*Item->Text()->Find(QStringLiteral("de-de")), QStringLiteral("Hallo"));
+  // Writing an element's own map back (as an editor applying unchanged rows does) keeps it.
+  ASSERT_TRUE(Text.write(Item, Text.read(Item)));
+  EXPECT_EQ(Item->Text()->Count(), 1);
 
   TVeltrixDialogueParameters Parameters;
   Parameters.Add(QStringLiteral("speed"), TValue(2));
   SetObjectProperty(Item, QStringLiteral("Parameters"), TValue::FromVariant(QVariant::fromValue(&Parameters)));
+  EXPECT_EQ(Item->GetParameter(QStringLiteral("speed")).AsInteger(), 2);
+  Item->SetParameters(Item->Parameters());
   EXPECT_EQ(Item->GetParameter(QStringLiteral("speed")).AsInteger(), 2);
 }

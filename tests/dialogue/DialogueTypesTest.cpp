@@ -204,6 +204,7 @@ TEST(DialogueTypes, SetObjectPropertyIgnoresAnUnknownPropertyOrObject)
     const QVariantMap Before = Properties(Probe);
     EXPECT_NO_THROW(SetObjectProperty(&Probe, QString::fromLatin1(Name), TValue(1))) << '"' << Name << '"';
     EXPECT_EQ(Properties(Probe), Before) << '"' << Name << '"';
+    EXPECT_TRUE(Probe.dynamicPropertyNames().isEmpty()) << '"' << Name << '"';
   }
   EXPECT_NO_THROW(SetObjectProperty(nullptr, QStringLiteral("Count"), TValue(1)));
 }

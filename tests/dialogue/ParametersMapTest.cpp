@@ -5,10 +5,17 @@
 
 #include <gtest/gtest.h>
 
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QSize>
+#include <ostream>
+#include <utility>
 #include <vector>
+
+// Readable failure messages; found by the test framework through the value's namespace.
+static void PrintTo(const TValue& AValue, std::ostream* AOut)
+{
+  *AOut << AValue.TypeName().toStdString() << '(' << AValue.AsString().toStdString() << ')';
+}
 
 namespace {
 
@@ -46,7 +53,8 @@ std::vector<std::pair<QString, TValue>> Entries(const TVeltrixParametersMap& AMa
 class ParametersMapRead : public testing::Test
 {
 protected:
-  void SetUp() override { Map.AddOrSetValue(QStringLiteral("stale"), TValue(1)); }
+  void SetUp() override { Refill(); }
+  void Refill() { Map.AddOrSetValue(QStringLiteral("stale"), TValue(1)); }
 
   void Read(const char* AText)
   {
@@ -58,12 +66,6 @@ protected:
 };
 
 } // namespace
-
-// Found by the test framework through the value's namespace; kept to this file.
-static void PrintTo(const TValue& AValue, std::ostream* AOut)
-{
-  *AOut << AValue.TypeName().toStdString() << '(' << AValue.AsString().toStdString() << ')';
-}
 
 TEST(ParametersMap, WritesItsEntriesInInsertionOrder)
 {
@@ -201,11 +203,11 @@ TEST_F(ParametersMapRead, ReadsNothingFromDataWithoutAValueList)
 {
   for (const char* Text : {"{}", R"({"Values":null})", R"({"Values":{"Key":"a","Value":1}})", R"({"Values":"a"})",
                            R"({"Values":3})", R"({"values":[{"Key":"a","Value":1}]})"}) {
-    SetUp();
+    Refill();
     Read(Text);
     EXPECT_TRUE(Map.IsEmpty()) << Text;
   }
-  SetUp();
+  Refill();
   Map.FromJSON(nullptr);
   EXPECT_TRUE(Map.IsEmpty());
 }
@@ -281,6 +283,7 @@ TEST_F(ParametersMapRead, RaisesOnABadNumberKeepingTheEntriesReadBefore)
     {R"({"Class":"TAlphaColorF","FloatArrayValue":[1,2,3,true]})", false},
   };
   for (const auto& Case : Cases) {
+    Refill();
     const QByteArray Text = QStringLiteral(R"({"Values":[{"Key":"first","Value":1},{"Key":"second","Value":"b"},)"
                                            R"({"Key":"bad","Value":%1},{"Key":"after","Value":2}]})")
                               .arg(QString::fromLatin1(Case.Value))
@@ -334,7 +337,9 @@ TEST(ParametersMap, AssignReplacesTheEntriesSharingObjects)
 
   Target.Assign(&Source);
   EXPECT_EQ(Entries(Target), SourceEntries);
-  EXPECT_EQ(Target.Find(QStringLiteral("object"))->AsObject(), &Object);
+  const TValue* Shared = Target.Find(QStringLiteral("object"));
+  ASSERT_NE(Shared, nullptr);
+  EXPECT_EQ(Shared->AsObject(), &Object);
 
   // Values are copies: changing the source afterwards leaves the target alone.
   Source.AddOrSetValue(QStringLiteral("point"), TValue(TPoint{5, 6}));

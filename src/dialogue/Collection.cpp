@@ -84,3 +84,7 @@ void TVeltrixCollectionItem::Assign(const TVeltrixCollectionItem* ASource)
 void TVeltrixCollectionItem::AssignTo(TVeltrixCollectionItem*) const
 {
 }
+
+void TVeltrixCollectionItem::DefineProperties(TVeltrixPropertyFiler&)
+{
+}

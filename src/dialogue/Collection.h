@@ -5,6 +5,7 @@
 
 class TVeltrixCollection;
 class TVeltrixCollectionItem;
+class TVeltrixPropertyFiler;
 
 // The "virtual constructor" of a collection's elements: creates an element
 // of one class as the last element of the given collection.
@@ -72,6 +73,10 @@ public:
   // Copies ASource into this element. The target must be of the source's
   // class (or derived from it); otherwise EInvalidCast.
   void Assign(const TVeltrixCollectionItem* ASource);
+
+  // Registers the element's extra streamed properties (those the published
+  // properties cannot carry). Each class calls its base class's first.
+  virtual void DefineProperties(TVeltrixPropertyFiler& AFiler);
 
 protected:
   // Each class copies its own fields after calling its base class's.

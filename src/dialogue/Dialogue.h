@@ -24,6 +24,20 @@ public:
   // Compared case-sensitively.
   TVeltrixDialogueCharacter* FindCharacterByName(const QString& AName) const;
 
+  // Playback. Start marks the dialogue running and announces its first
+  // items; the host starts one of them (usually from OnStartDialogue).
+  virtual void Start();
+  // Stops every item, announces the end and clears the state.
+  virtual void Stop();
+  // Pauses the running timers, or resumes them when paused.
+  virtual void Pause();
+  // Skips the current flow text: one step, or down a chain of flow texts.
+  virtual void Skip(bool ASingleSkip);
+  // Makes AItem (a reference: the item it names) the current item and starts it.
+  virtual void StartItem(TVeltrixDialogueItem* AItem);
+  // The host's answer choice: continues behind the chosen answer.
+  virtual void SelectItem(TVeltrixDialogueItem* AItem);
+
   TVeltrixDialogueItem* CurrentItem() const { return FCurrentItem; }
   bool Started() const { return FStarted; }
   bool Paused() const { return FPaused; }
@@ -32,6 +46,8 @@ protected:
   void AssignTo(TVeltrixCollectionItem* ADest) const override;
 
 private:
+  friend class TVeltrixDialogueItem;
+
   // Weak links: an item freed during playback must not leave a dangling pointer here.
   QPointer<TVeltrixDialogueItem> FCurrentItem;
   bool FStarted = false;

@@ -39,6 +39,9 @@ public:
   // None when the element is in no collection; otherwise the collection's.
   TVeltrixDialogueSystem* DialogueSystem() const;
 
+  // "Position".
+  void DefineProperties(TVeltrixPropertyFiler& AFiler) override;
+
 protected:
   void AssignTo(TVeltrixCollectionItem* ADest) const override;
   // Gives the element its identifier; the most derived constructor calls it,
@@ -70,6 +73,9 @@ public:
   void RemoveParameter(const QString& AName);
   // The stored value, or the empty value when the name is absent.
   TValue GetParameter(const QString& AName) const;
+
+  // "ParameterMap".
+  void DefineProperties(TVeltrixPropertyFiler& AFiler) override;
 
 protected:
   void AssignTo(TVeltrixCollectionItem* ADest) const override;

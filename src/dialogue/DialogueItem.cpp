@@ -29,15 +29,13 @@ TVeltrixDialogueItem::TVeltrixDialogueItem(TVeltrixCollection* ACollection)
         .arg(QLatin1String(ACollection->metaObject()->className())));
   FText = std::make_unique<TVeltrixLanguageMap>();
   FEvents = new TVeltrixDialogueItemEventCollection(this);
-  FExecTimer = std::make_unique<TVeltrixQtTimer>();
-  FExecTimer->SetEnabled(false);
-  FExecTimer->SetInterval(IdleTimerInterval);
   InitIdent();
 }
 
 TVeltrixDialogueItem::~TVeltrixDialogueItem()
 {
-  FExecTimer->SetEnabled(false);
+  if (FExecTimer)
+    FExecTimer->SetEnabled(false);
   FExecTimer.reset();
   delete std::exchange(FEvents, nullptr);
   FText.reset();
@@ -116,6 +114,22 @@ TVeltrixDialogueItemEvent* TVeltrixDialogueItem::FindEventById(const QString& AI
     if (FEvents->Item(I)->Ident() == AId)
       return FEvents->Item(I);
   return nullptr;
+}
+
+TVeltrixTimer* TVeltrixDialogueItem::ExecTimer()
+{
+  if (!FExecTimer) {
+    TVeltrixDialogueSystem* System = nullptr;
+    try {
+      System = DialogueSystem();
+    } catch (const EVeltrixException&) {
+      // An item under owners of the wrong class still gets a timer.
+    }
+    FExecTimer = System && System->TimerFactory ? System->TimerFactory() : std::make_unique<TVeltrixQtTimer>();
+    FExecTimer->SetInterval(IdleTimerInterval);
+    FExecTimer->SetOnTimer([this] { DoExecTimer(); });
+  }
+  return FExecTimer.get();
 }
 
 QString TVeltrixDialogueItem::GetCurrentText() const

@@ -64,11 +64,28 @@ public:
   // The text in the system's language, falling back to "*", then "en-us", then empty.
   QString GetCurrentText() const;
 
+  // Playback. Start shows the item (notifications, timer, OnBegin events);
+  // Stop ends it, with ADeep its whole subtree first.
+  virtual void Start();
+  virtual void Stop(bool ADeep);
+  // Stops the enabled direct children of one kind.
+  void StopItems(TVeltrixDialogueItemKind AKind);
+  // Announces the end of every enabled event of the item.
+  void StopEvents();
+  // Executes the enabled events of one trigger, in order.
+  void ExecuteEvents(TVeltrixDialogueEventTrigger ATrigger);
+
   bool Started() const { return FStarted; }
-  TVeltrixTimer* ExecTimer() const { return FExecTimer.get(); }
+  // The display-time timer, made on first use by the system's timer factory.
+  TVeltrixTimer* ExecTimer();
+
+  // "TextMap".
+  void DefineProperties(TVeltrixPropertyFiler& AFiler) override;
 
 protected:
   void AssignTo(TVeltrixCollectionItem* ADest) const override;
+  // The display time has run out.
+  virtual void DoExecTimer();
 
 private:
   friend class TVeltrixDialogueParentItem;

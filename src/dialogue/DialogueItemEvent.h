@@ -41,10 +41,25 @@ public:
   // The data in the system's language, falling back to "*", then "en-us", then empty.
   QString GetCurrentData() const;
 
+  // Tells the host (which may take the event over), counts the iteration and
+  // performs the event's action: Method, ObjProperty or Redirect.
+  virtual void Execute();
+  // The event's target: itself for an empty scope or "self", the item's UI
+  // object for "ui" (any case), else an item of the dialogue with that
+  // identifier, else the system's variable of that name.
+  QObject* GetScopeObject() const;
+
+  // "DataMap".
+  void DefineProperties(TVeltrixPropertyFiler& AFiler) override;
+
 protected:
   void AssignTo(TVeltrixCollectionItem* ADest) const override;
 
 private:
+  void CallMethod(QObject* AScope);
+  void SetScopeProperty(QObject* AScope);
+  void Redirect();
+
   QString FOwnerEvent;
   TVeltrixDialogueEventKind FKind = TVeltrixDialogueEventKind::Misc;
   TVeltrixDialogueEventTrigger FTrigger = TVeltrixDialogueEventTrigger::OnBegin;

@@ -52,6 +52,7 @@ void TVeltrixDialogueSystem::Assign(const TVeltrixDialogueSystem* ASource)
   OnSkipAvailability = ASource->OnSkipAvailability;
   OnBeginItemTimeout = ASource->OnBeginItemTimeout;
   OnEndItemTimeout = ASource->OnEndItemTimeout;
+  TimerFactory = ASource->TimerFactory;
 }
 
 QString TVeltrixDialogueSystem::LanguageName() const

@@ -2,6 +2,7 @@
 
 #include "dialogue/DialogueCollections.h"
 #include "dialogue/DialogueVariables.h"
+#include "dialogue/Timer.h"
 
 #include <QList>
 #include <QObject>
@@ -81,6 +82,10 @@ public:
   TOnSkipAvailability OnSkipAvailability;
   TOnBeginItemTimeout OnBeginItemTimeout;
   TOnEndItemTimeout OnEndItemTimeout;
+
+  // Makes the display-time timers of the items; unset: Qt timers. Tests and
+  // headless hosts set a manual clock's factory here.
+  TVeltrixTimerFactory TimerFactory;
 
 private:
   QString FId;

@@ -2,6 +2,7 @@
 
 #include "core/OrderedDictionary.h"
 
+#include <QJsonObject>
 #include <QMetaType>
 #include <QRecursiveMutex>
 #include <QString>
@@ -19,6 +20,12 @@ public:
   // map's lock. The source is not locked; a map assigned to itself
   // stays as it is.
   virtual void Assign(const TVeltrixLanguageMap* ASrc);
+
+  // {"Values":[{"Key":code,"Value":text},...]} in iteration order.
+  QJsonObject ToJSON() const;
+  // Clears the map and reads entries back from ToJSON's form. Entries that
+  // are not objects with a string "Key" and a string "Value" are skipped.
+  void FromJSON(const QJsonObject* AData);
 
   // The map's own re-entrant lock, held during bulk copies and conversions.
   QRecursiveMutex& Lock() const { return FLock; }

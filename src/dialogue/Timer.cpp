@@ -1,8 +1,7 @@
 #include "dialogue/Timer.h"
 
-#include "core/Exceptions.h"
+#include "core/UnhandledError.h"
 
-#include <QDebug>
 #include <QTimerEvent>
 
 TVeltrixQtTimer::TVeltrixQtTimer() = default;
@@ -42,10 +41,9 @@ void TVeltrixQtTimer::timerEvent(QTimerEvent* AEvent)
 {
   if (AEvent->timerId() != FTimerId || !FOnTimer)
     return;
-  // No exception may cross Qt's event dispatch; an uncaught one is logged.
   try {
     FOnTimer();
-  } catch (const std::exception& E) {
-    qWarning().noquote() << "unhandled error in a timer:" << E.what();
+  } catch (...) {
+    ReportUnhandledError(std::current_exception());
   }
 }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <functional>
+#include <memory>
 
 // The display-time timer of a dialogue item. Enabling it starts a full
 // interval from that moment; disabling it discards the elapsed part. The
@@ -20,7 +21,11 @@ public:
   virtual void SetOnTimer(THandler AHandler) = 0;
 };
 
-// The default timer, fired by the Qt event loop.
+// Makes the timers of a dialogue system's items; an unset factory means Qt timers.
+using TVeltrixTimerFactory = std::function<std::unique_ptr<TVeltrixTimer>()>;
+
+// The default timer, fired by the Qt event loop. An error escaping its
+// handler goes to the unhandled-error handler, never into the event loop.
 class TVeltrixQtTimer : public QObject, public TVeltrixTimer
 {
   Q_OBJECT

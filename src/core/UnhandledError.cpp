@@ -1,0 +1,42 @@
+#include "core/UnhandledError.h"
+
+#include "core/Exceptions.h"
+
+#include <QDebug>
+
+namespace {
+
+TUnhandledErrorHandler& Handler()
+{
+  static TUnhandledErrorHandler Instance;
+  return Instance;
+}
+
+QString MessageOf(std::exception_ptr AError)
+{
+  try {
+    std::rethrow_exception(AError);
+  } catch (const EVeltrixException& E) {
+    return E.Message();
+  } catch (const std::exception& E) {
+    return QString::fromUtf8(E.what());
+  } catch (...) {
+    return QStringLiteral("unknown error");
+  }
+}
+
+} // namespace
+
+void SetUnhandledErrorHandler(TUnhandledErrorHandler AHandler)
+{
+  Handler() = std::move(AHandler);
+}
+
+void ReportUnhandledError(std::exception_ptr AError)
+{
+  const QString Message = MessageOf(AError);
+  if (Handler())
+    Handler()(Message);
+  else
+    qWarning().noquote() << "unhandled error:" << Message;
+}

@@ -33,6 +33,8 @@ public:
   // The stored name; else the name of the speaking character; else the class name.
   QString DisplayName() const override;
   void SetDisplayName(const QString& AValue) { FDisplayName = AValue; }
+  // The name as set, without the fallbacks of DisplayName.
+  QString StoredDisplayName() const { return FDisplayName; }
   QString Reference() const { return FReference; }
   void SetReference(const QString& AValue) { FReference = AValue; }
   qint32 DisplayTime() const { return FDisplayTime; }

@@ -2,7 +2,11 @@
 
 #include "core/Random.h"
 #include "dialogue/Dialogue.h"
+#include "dialogue/DialogueReader.h"
+#include "dialogue/DialogueWriter.h"
 #include "dialogue/LanguageMap.h"
+
+#include "core/FileIO.h"
 
 TVeltrixDialogueSystem::TVeltrixDialogueSystem(QObject* AOwner)
   : QObject(AOwner), FVariables(std::make_unique<TVeltrixDialogueVariables>())
@@ -112,4 +116,24 @@ void TVeltrixDialogueSystem::UnrefCharacter(TVeltrixDialogueCharacter* ACharacte
     return;
   for (int I = 0; I < FDialogues->Count(); ++I)
     FDialogues->Item(I)->UnrefCharacter(ACharacter);
+}
+
+void TVeltrixDialogueSystem::LoadFromStream(QIODevice* AStream)
+{
+  TVeltrixDialogueReader().AddFromStream(AStream, this);
+}
+
+void TVeltrixDialogueSystem::LoadFromFile(const QString& AFileName)
+{
+  LoadFromStream(OpenFileForReading(AFileName).get());
+}
+
+void TVeltrixDialogueSystem::SaveToStream(QIODevice* AStream)
+{
+  TVeltrixDialogueWriter().SaveToStream(this, AStream);
+}
+
+void TVeltrixDialogueSystem::SaveToFile(const QString& AFileName)
+{
+  SaveFileAtomically(AFileName, [this](QIODevice& AStream) { SaveToStream(&AStream); });
 }

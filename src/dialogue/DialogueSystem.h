@@ -8,6 +8,8 @@
 #include <QObject>
 #include <functional>
 
+class QIODevice;
+
 using TVeltrixDialogueItems = QList<TVeltrixDialogueItem*>;
 
 // Notifications of playback; each is called only when set.
@@ -70,6 +72,14 @@ public:
   // language and the notifications.
   void ClearAll();
   virtual void UnrefCharacter(TVeltrixDialogueCharacter* ACharacter);
+
+  // Dialogue files. Loading adds the file's dialogues to those the system
+  // holds and takes over its Id and language; saving replaces a file
+  // atomically. Errors (files, XML, structure) reach the caller.
+  virtual void LoadFromStream(QIODevice* AStream);
+  virtual void LoadFromFile(const QString& AFileName);
+  virtual void SaveToStream(QIODevice* AStream);
+  virtual void SaveToFile(const QString& AFileName);
 
   TOnBeginDialogueItemEvent OnBeginDialogueItemEvent;
   TOnEndDialogueItemEvent OnEndDialogueItemEvent;

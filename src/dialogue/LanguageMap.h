@@ -7,6 +7,8 @@
 #include <QRecursiveMutex>
 #include <QString>
 
+class TMz_XmlElement;
+
 // One text per language code ("en-us", ...), "*" standing for any language.
 // Keys are compared exactly; entries iterate in insertion order.
 class TVeltrixLanguageMap : public TOrderedDictionary<QString>
@@ -26,6 +28,15 @@ public:
   // Clears the map and reads entries back from ToJSON's form. Entries that
   // are not objects with a string "Key" and a string "Value" are skipped.
   void FromJSON(const QJsonObject* AData);
+
+  // Writes the entries as "lang" elements (attribute "id", one character data
+  // child holding the text) under AParent, or under a new element ATagName
+  // with type="multilingual" when ACreateTag; returns the element holding them.
+  virtual TMz_XmlElement* ToXml(const QString& ATagName, bool ACreateTag, TMz_XmlElement* AParent);
+  // Reads entries from ANode's "lang" children (the map is cleared first), or,
+  // when ANode has no children, adds the single text ANode holds under its
+  // "id" (or "lang") attribute.
+  virtual void FromXml(TMz_XmlElement* ANode);
 
   // The map's own re-entrant lock, held during bulk copies and conversions.
   QRecursiveMutex& Lock() const { return FLock; }

@@ -1,0 +1,239 @@
+#include "dialogue/DialogueReader.h"
+
+#include "dialogue/Dialogue.h"
+#include "dialogue/DialogueCharacter.h"
+#include "dialogue/DialogueItem.h"
+#include "dialogue/DialogueItemEvent.h"
+#include "dialogue/DialogueSystem.h"
+#include "xml/XmlDocument.h"
+#include "xml/XmlElement.h"
+
+#include "core/FileIO.h"
+
+// Texts (identifiers, names, references) are read exactly as written;
+// numbers, flags and positions through the document's normalising getter,
+// which gives them their parsing rules.
+
+namespace {
+
+// Leading and trailing characters up to code 32 removed.
+QString Trimmed(const QString& AText)
+{
+  qsizetype Begin = 0;
+  qsizetype End = AText.size();
+  while (Begin < End && AText[Begin].unicode() <= 32)
+    ++Begin;
+  while (End > Begin && AText[End - 1].unicode() <= 32)
+    --End;
+  return AText.mid(Begin, End - Begin);
+}
+
+QString Raw(const TMz_XmlElement* AElement, const QString& AName)
+{
+  return AElement->getAttributeRaw(AName);
+}
+
+void ReadEnabled(const TMz_XmlElement* AElement, TVeltrixDialogueCustomItem* ATarget)
+{
+  const QString Text = AElement->getAttribute(QStringLiteral("enabled"));
+  if (!Text.isEmpty())
+    ATarget->SetEnabled(Text.toLower() == u"true");
+}
+
+void ReadPosition(const TMz_XmlElement* AElement, TVeltrixDialogueCustomItem* ATarget)
+{
+  const QString Text = AElement->getAttribute(QStringLiteral("position"));
+  if (Text.isEmpty())
+    return;
+  const QStringList Parts = Text.split(u';');
+  TPointF Position;
+  if (Parts.size() == 2) {
+    double X = 0;
+    double Y = 0;
+    Position.X = TryStrToFloat(Parts[0], X) ? static_cast<float>(X) : 0;
+    Position.Y = TryStrToFloat(Parts[1], Y) ? static_cast<float>(Y) : 0;
+  }
+  ATarget->SetPosition(Position);
+}
+
+// The attribute as a 32-bit integer, when it holds one.
+bool ReadInteger(const TMz_XmlElement* AElement, const QString& AName, qint32& AValue)
+{
+  const QString Text = AElement->getAttribute(AName);
+  bool Ok = false;
+  const qint32 Value = Text.toInt(&Ok);
+  if (Ok)
+    AValue = Value;
+  return Ok;
+}
+
+// Children with this exact name (the namespace prefix is not looked at).
+QList<TMz_XmlElement*> Children(const TMz_XmlElement* AElement, const QString& AName)
+{
+  QList<TMz_XmlElement*> Out;
+  if (const TMz_XmlNodes* Nodes = AElement->nodes())
+    for (TMz_XmlElement* Child : *Nodes)
+      if (Child->name() == AName)
+        Out.append(Child);
+  return Out;
+}
+
+TMz_XmlElement* FirstChild(const TMz_XmlElement* AElement, const QString& AName)
+{
+  return AElement->find(AName);
+}
+
+} // namespace
+
+TVeltrixDialogueReader::TVeltrixDialogueReader() = default;
+TVeltrixDialogueReader::~TVeltrixDialogueReader() = default;
+
+TVeltrixDialogueSystem* TVeltrixDialogueReader::LoadFromStream(QIODevice* AStream)
+{
+  auto System = std::make_unique<TVeltrixDialogueSystem>();
+  AddFromStream(AStream, System.get());
+  return System.release();
+}
+
+TVeltrixDialogueSystem* TVeltrixDialogueReader::LoadFromFile(const QString& AFileName)
+{
+  return LoadFromStream(OpenFileForReading(AFileName).get());
+}
+
+void TVeltrixDialogueReader::AddFromFile(const QString& AFileName, TVeltrixDialogueSystem* ASystem)
+{
+  AddFromStream(OpenFileForReading(AFileName).get(), ASystem);
+}
+
+void TVeltrixDialogueReader::AddFromStream(QIODevice* AStream, TVeltrixDialogueSystem* ASystem)
+{
+  FSystem = ASystem;
+  FDocument = std::make_unique<TMz_XmlDocument>();
+  try {
+    FDocument->loadFromStream(AStream);
+    ReadRoot(FDocument->root());
+  } catch (...) {
+    FDocument.reset();
+    FSystem = nullptr;
+    throw;
+  }
+  FDocument.reset();
+  FSystem = nullptr;
+}
+
+void TVeltrixDialogueReader::ReadRoot(TMz_XmlNode* ARoot)
+{
+  TMz_XmlElement* Element = ARoot ? ARoot->asElement() : nullptr;
+  if (Element && Element->name() == u"xml")
+    Element = FirstChild(Element, QStringLiteral("dialogues"));
+  if (!Element || Element->name() != u"dialogues")
+    throw EVeltrixDialogueReaderException(QStringLiteral("invalid xml structure - \"dialogues\" tag expected"));
+  FSystem->SetId(Raw(Element, QStringLiteral("id")));
+  FSystem->SetLanguage(LanguageCodeToIndex(Raw(Element, QStringLiteral("default-lang"))));
+  ReadDialogues(Element);
+}
+
+void TVeltrixDialogueReader::ReadDialogues(TMz_XmlElement* AElement)
+{
+  if (!AElement->nodes() || AElement->nodes()->isEmpty())
+    throw EVeltrixDialogueReaderException(
+      QStringLiteral("invalid xml structure - no child nodes inside of \"dialogues\" tag"));
+  for (TMz_XmlElement* Child : Children(AElement, QStringLiteral("dialogue")))
+    ReadDialogue(Child);
+}
+
+void TVeltrixDialogueReader::ReadDialogue(TMz_XmlElement* AElement)
+{
+  TVeltrixDialogue* Dialogue = FSystem->Dialogues()->AddDialogue();
+  Dialogue->SetIdent(Raw(AElement, QStringLiteral("id")));
+  ReadEnabled(AElement, Dialogue);
+  ReadPosition(AElement, Dialogue);
+  // Characters first, whatever the file's order, so that items resolve their speakers.
+  if (TMz_XmlElement* Characters = FirstChild(AElement, QStringLiteral("characters")))
+    for (TMz_XmlElement* Child : Children(Characters, QStringLiteral("character")))
+      ReadDialogueCharacter(Child, Dialogue);
+  if (TMz_XmlElement* Items = FirstChild(AElement, QStringLiteral("items")))
+    for (TMz_XmlElement* Child : Children(Items, QStringLiteral("item")))
+      ReadDialogueItem(Child, Dialogue);
+}
+
+void TVeltrixDialogueReader::ReadDialogueCharacter(TMz_XmlElement* AElement, TVeltrixDialogue* ADialogue)
+{
+  TVeltrixDialogueCharacter* Character = ADialogue->Characters()->AddCharacter();
+  Character->SetIdent(Raw(AElement, QStringLiteral("id")));
+  ReadEnabled(AElement, Character);
+  ReadPosition(AElement, Character);
+  if (const QString Name = Raw(AElement, QStringLiteral("name")); !Name.isEmpty())
+    Character->SetName(Trimmed(Name));
+  for (TMz_XmlElement* Child : Children(AElement, QStringLiteral("params")))
+    ReadParameters(Child, Character);
+}
+
+void TVeltrixDialogueReader::ReadDialogueItem(TMz_XmlElement* AElement, TVeltrixDialogueParentItem* AParent)
+{
+  TVeltrixDialogueItem* Item = AParent->Items()->AddItem();
+  Item->SetIdent(Raw(AElement, QStringLiteral("id")));
+  Item->SetKind(StrToDialogueItemKind(Raw(AElement, QStringLiteral("kind"))));
+  ReadEnabled(AElement, Item);
+  ReadPosition(AElement, Item);
+  if (const QString Character = Raw(AElement, QStringLiteral("character")); !Character.isEmpty())
+    Item->SetCharacter(Trimmed(Character));
+  if (const QString Name = Raw(AElement, QStringLiteral("display-name")); !Name.isEmpty())
+    Item->SetDisplayName(Trimmed(Name));
+  if (const QString Reference = Raw(AElement, QStringLiteral("ref"));
+      Item->Kind() == TVeltrixDialogueItemKind::Reference && !Reference.isEmpty())
+    Item->SetReference(Trimmed(Reference));
+  if (qint32 DisplayTime = 0; ReadInteger(AElement, QStringLiteral("display-time"), DisplayTime))
+    Item->SetDisplayTime(DisplayTime);
+
+  if (!AElement->nodes())
+    return;
+  for (TMz_XmlElement* Child : *AElement->nodes()) {
+    const QString Name = Child->name();
+    if (Name == u"text")
+      Item->Text()->FromXml(Child);
+    else if (Name == u"params")
+      ReadParameters(Child, Item);
+    else if (Name == u"events")
+      ReadItemEvents(Child, Item);
+    else if (Name == u"items")
+      for (TMz_XmlElement* Grandchild : Children(Child, QStringLiteral("item")))
+        ReadDialogueItem(Grandchild, Item);
+  }
+}
+
+void TVeltrixDialogueReader::ReadItemEvents(TMz_XmlElement* AElement, TVeltrixDialogueItem* AItem)
+{
+  for (TMz_XmlElement* Child : Children(AElement, QStringLiteral("event")))
+    ReadItemEvent(Child, AItem);
+}
+
+void TVeltrixDialogueReader::ReadItemEvent(TMz_XmlElement* AElement, TVeltrixDialogueItem* AItem)
+{
+  TVeltrixDialogueItemEvent* Event = AItem->Events()->AddEvent();
+  Event->SetIdent(Raw(AElement, QStringLiteral("id")));
+  if (const QString Owner = Raw(AElement, QStringLiteral("owner")); !Owner.isEmpty())
+    Event->SetOwnerEvent(Owner);
+  Event->SetKind(StrToDialogueEventKind(Raw(AElement, QStringLiteral("kind"))));
+  ReadEnabled(AElement, Event);
+  ReadPosition(AElement, Event);
+  Event->SetTrigger(StrToDialogueEventTrigger(Raw(AElement, QStringLiteral("trigger"))));
+  Event->SetScope(Raw(AElement, QStringLiteral("scope")));
+  if (qint32 Iterations = 0; ReadInteger(AElement, QStringLiteral("iterations"), Iterations))
+    Event->SetIterations(Iterations);
+
+  if (!AElement->nodes())
+    return;
+  for (TMz_XmlElement* Child : *AElement->nodes()) {
+    if (Child->name() == u"data")
+      Event->Data()->FromXml(Child);
+    else if (Child->name() == u"params")
+      ReadParameters(Child, Event);
+  }
+}
+
+void TVeltrixDialogueReader::ReadParameters(TMz_XmlElement* AElement, TVeltrixDialogueParameterizedItem* AOwner)
+{
+  for (TMz_XmlElement* Child : Children(AElement, QStringLiteral("param")))
+    AOwner->AddParameter(Raw(Child, QStringLiteral("name")), Child->value());
+}

@@ -1,0 +1,393 @@
+#include "DialogueFixture.h"
+
+#include "dialogue/DialogueReader.h"
+#include "dialogue/DialogueWriter.h"
+#include "xml/XmlErrors.h"
+
+#include <QBuffer>
+#include <QTemporaryDir>
+
+namespace {
+
+// Lines joined the way dialogue files are: CR LF after every line, TABs for "→".
+QByteArray FileText(std::initializer_list<const char*> ALines)
+{
+  QByteArray Out;
+  for (const char* Line : ALines)
+    Out += QByteArray(Line).replace("→", "\t") + "\r\n";
+  return Out;
+}
+
+QByteArray Save(TVeltrixDialogueSystem& ASystem)
+{
+  QBuffer Buffer;
+  Buffer.open(QIODevice::ReadWrite);
+  ASystem.SaveToStream(&Buffer);
+  return Buffer.data();
+}
+
+void Load(TVeltrixDialogueSystem& ASystem, const QByteArray& AText)
+{
+  QBuffer Buffer;
+  Buffer.setData(AText);
+  Buffer.open(QIODevice::ReadOnly);
+  ASystem.LoadFromStream(&Buffer);
+}
+
+const QByteArray WorkedExample = FileText({
+  R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)",
+  R"(<dialogues id="TVeltrixDialogueSystem_1234" default-lang="en-us">)",
+  R"(→<dialogue id="TVeltrixDialogue_815" position="40;60">)",
+  R"(→→<characters>)",
+  R"(→→→<character id="TVeltrixDialogueCharacter_77" position="300;20" name="Guard">)",
+  R"(→→→→<params>)",
+  R"(→→→→→<param name="mood">grumpy</param>)",
+  R"(→→→→</params>)",
+  R"(→→→</character>)",
+  R"(→→</characters>)",
+  R"(→→<items>)",
+  R"(→→→<item id="TVeltrixDialogueItem_4711" kind="question" position="40;160" character="TVeltrixDialogueCharacter_77" display-time="5000">)",
+  R"(→→→→<text type="multilingual">)",
+  R"(→→→→→<lang id="en-us">)",
+  R"(→→→→→→<![CDATA[Who goes there?]]>)",
+  R"(→→→→→</lang>)",
+  R"(→→→→→<lang id="de-de">)",
+  R"(→→→→→→<![CDATA[Wer da?]]>)",
+  R"(→→→→→</lang>)",
+  R"(→→→→</text>)",
+  R"(→→→→<events>)",
+  R"(→→→→→<event id="TVeltrixDialogueItemEvent_12" kind="audio" position="0;0" trigger="onBegin">)",
+  R"(→→→→→→<data type="multilingual">)",
+  R"(→→→→→→→<lang id="*">)",
+  R"(→→→→→→→→<![CDATA[guard.wav]]>)",
+  R"(→→→→→→→</lang>)",
+  R"(→→→→→→</data>)",
+  R"(→→→→→</event>)",
+  R"(→→→→</events>)",
+  R"(→→→→<items>)",
+  R"(→→→→→<item id="TVeltrixDialogueItem_9" kind="answer" position="40;260.5" enabled="false">)",
+  R"(→→→→→→<text type="multilingual">)",
+  R"(→→→→→→→<lang id="en-us">)",
+  R"(→→→→→→→→<![CDATA[A friend.]]>)",
+  R"(→→→→→→→</lang>)",
+  R"(→→→→→→</text>)",
+  R"(→→→→→</item>)",
+  R"(→→→→</items>)",
+  R"(→→→</item>)",
+  R"(→→</items>)",
+  R"(→</dialogue>)",
+  R"(</dialogues>)",
+});
+
+// A compact form for comparing systems: one line per element, depth-first.
+void Describe(const TVeltrixDialogueItem* AItem, QStringList& AOut, const QString& AIndent)
+{
+  QStringList Texts;
+  for (const auto& [Key, Text] : *AItem->Text())
+    Texts << Key + u'=' + Text;
+  QStringList Parameters;
+  for (const auto& [Name, Value] : *AItem->Parameters())
+    Parameters << Name + u'=' + Value.AsString() + u':' + Value.TypeName();
+  AOut << AIndent + QStringLiteral("item %1 %2 (%3,%4) %5 name=%6 char=%7 ref=%8 time=%9 texts=[%10] params=[%11] speaker=%12")
+                      .arg(AItem->Ident(), DialogueItemKindToStr(AItem->Kind()))
+                      .arg(AItem->Position().X)
+                      .arg(AItem->Position().Y)
+                      .arg(AItem->Enabled() ? "on" : "off", AItem->StoredDisplayName(), AItem->Character(),
+                           AItem->Reference())
+                      .arg(AItem->DisplayTime())
+                      .arg(Texts.join(u','), Parameters.join(u','),
+                           const_cast<TVeltrixDialogueItem*>(AItem)->CharacterRef()
+                             ? const_cast<TVeltrixDialogueItem*>(AItem)->CharacterRef()->Name()
+                             : QStringLiteral("-"));
+  for (int I = 0; I < AItem->Events()->Count(); ++I) {
+    const TVeltrixDialogueItemEvent* E = AItem->Events()->Item(I);
+    QStringList Data;
+    for (const auto& [Key, Text] : *E->Data())
+      Data << Key + u'=' + Text;
+    QStringList EventParameters;
+    for (const auto& [Name, Value] : *E->Parameters())
+      EventParameters << Name + u'=' + Value.AsString() + u':' + Value.TypeName();
+    AOut << AIndent + QStringLiteral("  event %1 %2 %3 owner=%4 scope=%5 it=%6 %7 data=[%8] params=[%9]")
+                        .arg(E->Ident(), DialogueEventKindToStr(E->Kind()), DialogueEventTriggerToStr(E->Trigger()),
+                             E->OwnerEvent(), E->Scope())
+                        .arg(E->Iterations())
+                        .arg(E->Enabled() ? "on" : "off", Data.join(u','), EventParameters.join(u','));
+  }
+  for (int I = 0; I < AItem->Items()->Count(); ++I)
+    Describe(AItem->Items()->Item(I), AOut, AIndent + QStringLiteral("  "));
+}
+
+QStringList Describe(const TVeltrixDialogueSystem& ASystem)
+{
+  QStringList Out{QStringLiteral("system %1 %2").arg(ASystem.Id()).arg(ASystem.Language())};
+  for (int D = 0; D < ASystem.Dialogues()->Count(); ++D) {
+    const TVeltrixDialogue* Dialogue = ASystem.Dialogues()->Item(D);
+    Out << QStringLiteral("dialogue %1 (%2,%3) %4")
+             .arg(Dialogue->Ident())
+             .arg(Dialogue->Position().X)
+             .arg(Dialogue->Position().Y)
+             .arg(Dialogue->Enabled() ? "on" : "off");
+    for (int C = 0; C < Dialogue->Characters()->Count(); ++C) {
+      const TVeltrixDialogueCharacter* Character = Dialogue->Characters()->Item(C);
+      QStringList Parameters;
+      for (const auto& [Name, Value] : *Character->Parameters())
+        Parameters << Name + u'=' + Value.AsString();
+      Out << QStringLiteral("  character %1 %2 (%3,%4) %5 [%6]")
+               .arg(Character->Ident(), Character->Name())
+               .arg(Character->Position().X)
+               .arg(Character->Position().Y)
+               .arg(Character->Enabled() ? "on" : "off", Parameters.join(u','));
+    }
+    for (int I = 0; I < Dialogue->Items()->Count(); ++I)
+      Describe(Dialogue->Items()->Item(I), Out, QStringLiteral("  "));
+  }
+  return Out;
+}
+
+} // namespace
+
+class DialogueFiles : public DialogueFixture
+{
+protected:
+  // The system the worked example describes.
+  void BuildWorkedExample()
+  {
+    System->SetId(QStringLiteral("TVeltrixDialogueSystem_1234"));
+    Dialogue->SetIdent(QStringLiteral("TVeltrixDialogue_815"));
+    Dialogue->SetPosition({40, 60});
+    TVeltrixDialogueCharacter* Guard =
+      AddCharacter(Dialogue, QStringLiteral("TVeltrixDialogueCharacter_77"), QStringLiteral("Guard"));
+    Guard->SetPosition({300, 20});
+    Guard->AddParameter(QStringLiteral("mood"), TValue(QStringLiteral("grumpy")));
+    TVeltrixDialogueItem* Question =
+      AddItem(Dialogue, QStringLiteral("TVeltrixDialogueItem_4711"), TVeltrixDialogueItemKind::Question);
+    Question->SetPosition({40, 160});
+    Question->SetCharacter(QStringLiteral("TVeltrixDialogueCharacter_77"));
+    Question->SetDisplayTime(5000);
+    Question->Text()->Add(QStringLiteral("en-us"), QStringLiteral("Who goes there?"));
+    Question->Text()->Add(QStringLiteral("de-de"), QStringLiteral("Wer da?"));
+    TVeltrixDialogueItemEvent* Audio =
+      AddEvent(Question, QStringLiteral("TVeltrixDialogueItemEvent_12"), TVeltrixDialogueEventTrigger::OnBegin);
+    Audio->SetKind(TVeltrixDialogueEventKind::Audio);
+    Audio->Data()->Add(QStringLiteral("*"), QStringLiteral("guard.wav"));
+    TVeltrixDialogueItem* Answer =
+      AddItem(Question, QStringLiteral("TVeltrixDialogueItem_9"), TVeltrixDialogueItemKind::Answer, false);
+    Answer->SetPosition({40, 260.5f});
+    Answer->Text()->Add(QStringLiteral("en-us"), QStringLiteral("A friend."));
+  }
+};
+
+TEST_F(DialogueFiles, WritesTheWorkedExampleByteForByteAndReadsItBack)
+{
+  BuildWorkedExample();
+  const QByteArray Text = Save(*System);
+  EXPECT_EQ(Text.toStdString(), WorkedExample.toStdString());
+
+  TVeltrixDialogueSystem Loaded;
+  Load(Loaded, Text);
+  EXPECT_EQ(Describe(Loaded), Describe(*System));
+  TVeltrixDialogueItem* Question = Loaded.Dialogues()->Item(0)->FindItem(QStringLiteral("TVeltrixDialogueItem_4711"));
+  ASSERT_NE(Question->CharacterRef(), nullptr);
+  EXPECT_EQ(Question->CharacterRef()->Name(), QStringLiteral("Guard"));
+  EXPECT_EQ(Question->DisplayName(), QStringLiteral("Guard"));
+}
+
+TEST_F(DialogueFiles, WritesOnlyWhatIsSet)
+{
+  System->SetId(QStringLiteral("s"));
+  System->SetLanguage(7);
+  Dialogue->SetIdent(QStringLiteral("d"));
+  TVeltrixDialogueItem* Link = AddItem(Dialogue, QStringLiteral("r"), TVeltrixDialogueItemKind::Reference);
+  TVeltrixDialogueItem* Flow = AddItem(Dialogue, QStringLiteral("f"));
+  Flow->SetReference(QStringLiteral("ignored"));
+  Flow->SetPosition({0.1f, -3});
+  Flow->AddParameter(QStringLiteral("n"), TValue(42));
+  Flow->AddParameter(QStringLiteral("b"), TValue(true));
+  Flow->AddParameter(QStringLiteral("x"), TValue(2.5));
+  Flow->AddParameter(QStringLiteral("none"), TValue());
+  AddCharacter(Dialogue, QStringLiteral("c"), QString());
+  AddCharacter(Dialogue, QStringLiteral("Anna"), QStringLiteral("Anna"));
+  Flow->SetCharacter(QStringLiteral("Anna"));
+  (void)Link;
+
+  EXPECT_EQ(Save(*System).toStdString(), FileText({
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)",
+    R"(<dialogues id="s" default-lang="en-us">)",
+    R"(→<dialogue id="d" position="0;0">)",
+    R"(→→<characters>)",
+    R"(→→→<character id="c" position="0;0" name="" />)",
+    R"(→→→<character id="Anna" position="0;0" name="Anna" />)",
+    R"(→→</characters>)",
+    R"(→→<items>)",
+    R"(→→→<item id="r" kind="reference" position="0;0" ref="" />)",
+    R"(→→→<item id="f" kind="flow" position="0.100000001490116;-3" character="Anna">)",
+    R"(→→→→<params>)",
+    R"(→→→→→<param name="n">42</param>)",
+    R"(→→→→→<param name="b">True</param>)",
+    R"(→→→→→<param name="x">2.5</param>)",
+    R"(→→→→→<param name="none" />)",
+    R"(→→→→</params>)",
+    R"(→→→</item>)",
+    R"(→→</items>)",
+    R"(→</dialogue>)",
+    R"(</dialogues>)",
+  }).toStdString());
+
+  System->ClearDialogues();
+  EXPECT_EQ(Save(*System).toStdString(), FileText({
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)",
+    R"(<dialogues id="s" default-lang="en-us" />)",
+  }).toStdString());
+}
+
+TEST_F(DialogueFiles, ReadingAppliesItsAttributeRules)
+{
+  const QByteArray Text = FileText({
+    R"(<?xml version="1.0" encoding="UTF-8"?>)",
+    R"(<dialogues id="007" default-lang="de-at">)",
+    R"(<dialogue id="d" position="12.5;7" enabled="TRUE">)",
+    R"(<items>)",
+    R"(<item id="007" position="12,5;7" enabled="False" display-name="1.50" character="  Anna  " ref="x" display-time="3000000000">)",
+    R"(<params><param name="n">42</param><param name="t"> hello </param><param name="e" /><param name="b">FALSE</param><param name="f">2.5</param><param name="n">43</param></params>)",
+    R"(<text><lang id="en-us">plain &amp; simple</lang><lang id="en-us"><![CDATA[second]]></lang><lang>no id</lang></text>)",
+    R"(<events><event id="e" position="1;2;3" enabled="no" iterations="2" owner=" o "><data><lang id="*"><![CDATA[x<&>y]]></lang></data></event></events>)",
+    R"(<items><item id="child" kind="reference" ref=" 007 " position="5" enabled="" display-time="+250" /></items>)",
+    R"(</item>)",
+    R"(</items>)",
+    R"(<characters><character id="c" name="  Anna  " /></characters>)",
+    R"(</dialogue>)",
+    R"(<other />)",
+    R"(</dialogues>)",
+  });
+  Load(*System, Text);
+  ASSERT_EQ(System->Dialogues()->Count(), 2);
+  EXPECT_EQ(System->Id(), QStringLiteral("007"));
+  EXPECT_EQ(System->Language(), 3);
+  TVeltrixDialogue* D = System->Dialogues()->Item(1);
+  EXPECT_EQ(D->Position(), (TPointF{12.5f, 7}));
+  EXPECT_TRUE(D->Enabled());
+
+  TVeltrixDialogueItem* Item = D->Items()->Item(0);
+  EXPECT_EQ(Item->Ident(), QStringLiteral("007"));
+  EXPECT_EQ(Item->Kind(), TVeltrixDialogueItemKind::None);
+  EXPECT_EQ(Item->Position(), (TPointF{0, 7}));
+  EXPECT_FALSE(Item->Enabled());
+  EXPECT_EQ(Item->StoredDisplayName(), QStringLiteral("1.50"));
+  EXPECT_EQ(Item->Character(), QStringLiteral("Anna"));
+  // Characters are read first, so the speaker resolves by name.
+  EXPECT_EQ(Item->CharacterRef(), D->Characters()->Item(0));
+  EXPECT_EQ(D->Characters()->Item(0)->Name(), QStringLiteral("Anna"));
+  EXPECT_TRUE(Item->Reference().isEmpty());
+  EXPECT_EQ(Item->DisplayTime(), 0);
+  EXPECT_EQ(Item->GetParameter(QStringLiteral("n")).AsInteger(), 43);
+  EXPECT_EQ(Item->GetParameter(QStringLiteral("t")).AsString(), QStringLiteral("hello"));
+  EXPECT_TRUE(Item->GetParameter(QStringLiteral("e")).IsEmpty());
+  EXPECT_EQ(Item->GetParameter(QStringLiteral("b")).Kind(), TValueKind::Boolean);
+  EXPECT_EQ(Item->GetParameter(QStringLiteral("f")).Kind(), TValueKind::Double);
+  EXPECT_EQ(Item->Text()->Keys(), QStringList({QStringLiteral("en-us")}));
+  EXPECT_EQ(*Item->Text()->Find(QStringLiteral("en-us")), QStringLiteral("second"));
+
+  TVeltrixDialogueItemEvent* Event = Item->Events()->Item(0);
+  EXPECT_EQ(Event->Position(), TPointF());
+  EXPECT_FALSE(Event->Enabled());
+  EXPECT_EQ(Event->Kind(), TVeltrixDialogueEventKind::Misc);
+  EXPECT_EQ(Event->Trigger(), TVeltrixDialogueEventTrigger::Undefined);
+  EXPECT_EQ(Event->Iterations(), 2);
+  EXPECT_EQ(Event->OwnerEvent(), QStringLiteral(" o "));
+  EXPECT_EQ(*Event->Data()->Find(QStringLiteral("*")), QStringLiteral("x<&>y"));
+
+  TVeltrixDialogueItem* Child = Item->Items()->Item(0);
+  EXPECT_EQ(Child->Reference(), QStringLiteral("007"));
+  EXPECT_EQ(Child->Position(), TPointF());
+  EXPECT_TRUE(Child->Enabled());
+  EXPECT_EQ(Child->DisplayTime(), 250);
+}
+
+TEST_F(DialogueFiles, RejectsFilesThatAreNotDialogueSystems)
+{
+  struct TCase
+  {
+    const char* Name;
+    QByteArray Text;
+    const char* Message;
+    bool IdReplaced;
+  };
+  const TCase Cases[] = {
+    {"no dialogues element", FileText({R"(<?xml version="1.0"?>)", R"(<other />)"}),
+     "invalid xml structure - \"dialogues\" tag expected", false},
+    {"empty dialogues", FileText({R"(<?xml version="1.0"?>)", R"(<dialogues id="new" default-lang="de-de" />)"}),
+     "invalid xml structure - no child nodes inside of \"dialogues\" tag", true},
+  };
+  for (const TCase& Case : Cases) {
+    TVeltrixDialogueSystem Target;
+    Target.SetId(QStringLiteral("old"));
+    try {
+      Load(Target, Case.Text);
+      ADD_FAILURE() << Case.Name;
+    } catch (const EVeltrixDialogueReaderException& E) {
+      EXPECT_EQ(E.Message().toStdString(), Case.Message) << Case.Name;
+    }
+    EXPECT_EQ(Target.Id(), Case.IdReplaced ? QStringLiteral("new") : QStringLiteral("old")) << Case.Name;
+    EXPECT_EQ(Target.Dialogues()->Count(), 0) << Case.Name;
+  }
+
+  TVeltrixDialogueSystem Target;
+  EXPECT_THROW(Load(Target, QByteArray("<?xml version=\"1.0\"?><dialogues><dialogue>")), EMz_XmlParseError);
+  EXPECT_EQ(Target.Dialogues()->Count(), 0);
+  EXPECT_THROW(Target.LoadFromFile(QStringLiteral("/nonexistent/file.dia")), EVeltrixException);
+}
+
+TEST_F(DialogueFiles, LoadingAddsToWhatTheSystemHolds)
+{
+  BuildWorkedExample();
+  const QByteArray Text = Save(*System);
+  Load(*System, Text);
+  ASSERT_EQ(System->Dialogues()->Count(), 2);
+  EXPECT_EQ(System->Dialogues()->Item(0)->Ident(), System->Dialogues()->Item(1)->Ident());
+  EXPECT_EQ(System->Dialogues()->Item(0), Dialogue);
+}
+
+TEST_F(DialogueFiles, MarkupAndOddTextsSurviveARoundTripThroughAFile)
+{
+  BuildWorkedExample();
+  TVeltrixDialogueItem* Question = Dialogue->Items()->Item(0);
+  Question->SetDisplayName(QStringLiteral("\"quoted\" <b> & 007"));
+  Question->Text()->AddOrSetValue(QStringLiteral("en-us"), QStringLiteral("line one\r\nline <two> & ]]> end"));
+  Question->AddParameter(QStringLiteral("expr"), TValue(QStringLiteral("a < b && c > \"d\"")));
+  Question->AddParameter(QStringLiteral("Grüße"), TValue(QStringLiteral("schön")));
+  Dialogue->Characters()->Item(0)->SetName(QStringLiteral("True"));
+
+  QTemporaryDir Folder;
+  const QString Path = Folder.filePath(QStringLiteral("odd.dia"));
+  System->SaveToFile(Path);
+  TVeltrixDialogueSystem Loaded;
+  Loaded.LoadFromFile(Path);
+  EXPECT_EQ(Describe(Loaded), Describe(*System));
+  EXPECT_EQ(Save(Loaded), Save(*System));
+}
+
+TEST_F(DialogueFiles, AFailedSaveKeepsTheOldFile)
+{
+  // A system whose writing fails after part of the text went out.
+  class TFailingSystem : public TVeltrixDialogueSystem
+  {
+  public:
+    void SaveToStream(QIODevice* AStream) override
+    {
+      AStream->write("<?xml version=\"1.0\"?><dialogues");
+      throw EVeltrixException(QStringLiteral("disk full"));
+    }
+  };
+
+  QTemporaryDir Folder;
+  const QString Path = Folder.filePath(QStringLiteral("keep.dia"));
+  BuildWorkedExample();
+  System->SaveToFile(Path);
+
+  TFailingSystem Failing;
+  EXPECT_THROW(Failing.SaveToFile(Path), EVeltrixException);
+  EXPECT_THROW(System->SaveToFile(Folder.filePath(QStringLiteral("missing/keep.dia"))), EVeltrixException);
+  QFile File(Path);
+  ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+  EXPECT_EQ(File.readAll(), WorkedExample);
+}

@@ -1,0 +1,63 @@
+#include "xml/XmlErrors.h"
+
+#include "xml/XmlDocument.h"
+#include "xml/XmlStreamReader.h"
+
+namespace {
+
+QString withPosition(const TMz_XmlDocument* pDocument, qint64 pPosition, const QString& pMessage)
+{
+  const QString Filename = pDocument ? pDocument->filename() : QString();
+  return QStringLiteral("%1 [\"%2\" at %3]").arg(pMessage, Filename, QString::number(static_cast<qint32>(pPosition)));
+}
+
+} // namespace
+
+QString formatXmlMessage(const QString& pFormat, const QStringList& pArgs)
+{
+  QString Out;
+  Out.reserve(pFormat.size() + 32);
+  qsizetype Next = 0;
+  for (qsizetype I = 0; I < pFormat.size(); ++I) {
+    const QChar C = pFormat[I];
+    if (C == u'%' && I + 1 < pFormat.size()) {
+      const QChar Spec = pFormat[I + 1];
+      if (Spec == u'%') {
+        Out += u'%';
+        ++I;
+        continue;
+      }
+      if ((Spec == u's' || Spec == u'd') && Next < pArgs.size()) {
+        Out += pArgs[Next++];
+        ++I;
+        continue;
+      }
+    }
+    Out += C;
+  }
+  return Out;
+}
+
+EMz_XmlParseError::EMz_XmlParseError(const TMz_XmlDocument* pDocument, const TMz_StreamReader* pStream,
+                                     const QString& pMessage)
+  : EVeltrixException(withPosition(pDocument, pStream ? pStream->position() : 0, pMessage))
+{
+}
+
+EMz_XmlParseError EMz_XmlParseError::CreateFmt(const TMz_XmlDocument* pDocument, const TMz_StreamReader* pStream,
+                                               const QString& pMessage, const QStringList& pArgs)
+{
+  return EMz_XmlParseError(pDocument, pStream, formatXmlMessage(pMessage, pArgs));
+}
+
+EMz_XmlStoringError::EMz_XmlStoringError(const TMz_XmlDocument* pDocument, const TMz_StreamWriter*,
+                                         const QString& pMessage)
+  : EVeltrixException(withPosition(pDocument, 0, pMessage))
+{
+}
+
+EMz_XmlStoringError EMz_XmlStoringError::CreateFmt(const TMz_XmlDocument* pDocument, const TMz_StreamWriter* pStream,
+                                                   const QString& pMessage, const QStringList& pArgs)
+{
+  return EMz_XmlStoringError(pDocument, pStream, formatXmlMessage(pMessage, pArgs));
+}

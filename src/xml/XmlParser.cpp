@@ -1,0 +1,591 @@
+#include "xml/XmlParser.h"
+
+#include "xml/XmlAttribute.h"
+#include "xml/XmlDocument.h"
+#include "xml/XmlElement.h"
+#include "xml/XmlErrors.h"
+#include "xml/XmlStreamReader.h"
+#include "xml/XmlText.h"
+
+#include <array>
+
+namespace {
+
+constexpr char16_t cEndOfData = 0xFFFF; // the reader's -1 seen as a character
+
+bool isWhitespace(char16_t pChar)
+{
+  return pChar == 32 || pChar == 9 || pChar == 10 || pChar == 13 || pChar == 8;
+}
+
+constexpr std::array<bool, 128> cTokenChars = [] {
+  std::array<bool, 128> Table{};
+  for (char16_t C = u'A'; C <= u'Z'; ++C)
+    Table[C] = true;
+  for (char16_t C = u'a'; C <= u'z'; ++C)
+    Table[C] = true;
+  for (char16_t C = u'0'; C <= u'9'; ++C)
+    Table[C] = true;
+  Table[u'_'] = Table[u'-'] = Table[u'.'] = true;
+  return Table;
+}();
+
+bool isTokenChar(char16_t pChar)
+{
+  return pChar < 128 && cTokenChars[pChar];
+}
+
+bool isContentChar(char16_t pChar)
+{
+  return pChar != 0 && pChar != u'<' && pChar != u'>' && pChar != cEndOfData;
+}
+
+QString decoded(QString pText)
+{
+  return pText.contains(u'&') ? decodeXmlEntities(pText) : pText;
+}
+
+// Counts the open start tags while one is being read.
+class TDepthGuard
+{
+public:
+  explicit TDepthGuard(int& pDepth) : fDepth(pDepth) { ++fDepth; }
+  ~TDepthGuard() { --fDepth; }
+  TDepthGuard(const TDepthGuard&) = delete;
+  TDepthGuard& operator=(const TDepthGuard&) = delete;
+
+private:
+  int& fDepth;
+};
+
+const QString cCommentName = QStringLiteral("COMMENT");
+const QString cDataName = QStringLiteral("CDATA");
+const QString cDocTypeName = QStringLiteral("DOCTYPE");
+
+} // namespace
+
+TMz_XmlParser::TMz_XmlParser(TMz_XmlDocument& pDocument, TMz_StreamReader& pReader)
+  : fDocument(pDocument), fReader(pReader)
+{
+}
+
+// ---- characters ----
+
+char16_t TMz_XmlParser::next()
+{
+  return static_cast<char16_t>(fReader.Read());
+}
+
+bool TMz_XmlParser::eod()
+{
+  return fReader.eod() && !fReader.readAhead(fReader.position() + 1);
+}
+
+template <class TKeep>
+qint64 TMz_XmlParser::scan(qint64 pFrom, TKeep pKeep)
+{
+  qint64 I = pFrom;
+  for (;;) {
+    const QStringView Text = fReader.decodedText();
+    const char16_t* const Chars = Text.utf16();
+    const qint64 End = Text.size();
+    while (I < End && pKeep(Chars[I]))
+      ++I;
+    if (I < End)
+      return I;
+    fReader.readAhead(End + fDocument.token_buffer_size());
+    if (fReader.decodedText().size() == End)
+      return End;
+  }
+}
+
+const QString& TMz_XmlParser::intern(QStringView pText)
+{
+  const auto It = fNames.find(pText);
+  if (It != fNames.end())
+    return *It;
+  return *fNames.emplace(pText.toString()).first;
+}
+
+// ---- errors and hook ----
+
+void TMz_XmlParser::fail(const QString& pMessage) const
+{
+  throw EMz_XmlParseError(&fDocument, &fReader, pMessage);
+}
+
+void TMz_XmlParser::fail(const char* pFormat, const QStringList& pArgs) const
+{
+  throw EMz_XmlParseError::CreateFmt(&fDocument, &fReader, QString::fromLatin1(pFormat), pArgs);
+}
+
+TMz_XmlNode* TMz_XmlParser::offerHook(TMz_XmlNode* pCurrent, const QString& pNamespace, const QString& pName,
+                                      TMz_XmlNodeKind pKind)
+{
+  if (!fDocument.fOnCreateNode)
+    return nullptr;
+  TMz_XmlNode* Node = nullptr;
+  fDocument.fOnCreateNode(&fDocument, &fReader, pCurrent, pNamespace, pName, pKind, Node);
+  return Node;
+}
+
+bool TMz_XmlParser::isHeldByParent(TMz_XmlNode* pNode)
+{
+  TMz_XmlElement* Parent = pNode->parent() ? pNode->parent()->asElement() : nullptr;
+  TMz_XmlElement* Element = pNode->asElement();
+  return Parent && Element && Parent->nodes() && Parent->nodes()->contains(Element);
+}
+
+void TMz_XmlParser::release(TMz_XmlNode* pNode)
+{
+  if (isHeldByParent(pNode))
+    pNode->parent()->asElement()->remove(pNode->asElement());
+  else
+    delete pNode;
+}
+
+// ---- scanners ----
+
+QString TMz_XmlParser::readToken()
+{
+  while (!eod()) {
+    const char16_t C = next();
+    if (C == 0)
+      return {};
+    if (isWhitespace(C))
+      continue;
+    if (!isTokenChar(C))
+      fail(QStringLiteral("invalid character for token"));
+    const qint64 Start = fReader.position() - 1;
+    const qint64 End = scan(Start + 1, isTokenChar);
+    fReader.setPosition(End);
+    return intern(fReader.decodedText().mid(Start, End - Start));
+  }
+  return {};
+}
+
+TMz_XmlParser::TName TMz_XmlParser::readName()
+{
+  TName Name;
+  Name.local = readToken();
+  if (fReader.Current() == u':') {
+    Name.prefix = Name.local;
+    fReader.forward(1);
+    Name.local = readToken();
+  }
+  return Name;
+}
+
+QString TMz_XmlParser::readUntilText(QStringView pTerminator)
+{
+  const qint64 Start = fReader.position();
+  qint64 From = Start;
+  for (;;) {
+    const QStringView Text = fReader.decodedText();
+    const qsizetype At = Text.indexOf(pTerminator, From);
+    if (At >= 0) {
+      fReader.setPosition(At);
+      return Text.mid(Start, At - Start).toString();
+    }
+    const qint64 End = Text.size();
+    fReader.readAhead(End + fDocument.token_buffer_size());
+    if (fReader.decodedText().size() == End) {
+      fReader.setPosition(std::max(Start, End));
+      return {};
+    }
+    // A terminator cut by the block boundary is found on the next pass.
+    From = std::max(Start, End - pTerminator.size() + 1);
+  }
+}
+
+QString TMz_XmlParser::readUntilChar(char16_t pStop)
+{
+  const qint64 Start = fReader.position();
+  const qint64 End = scan(Start, [pStop](char16_t C) { return C != pStop; });
+  fReader.setPosition(End);
+  if (End >= fReader.decodedText().size())
+    return {};
+  return fReader.decodedText().mid(Start, End - Start).toString();
+}
+
+QString TMz_XmlParser::readContent()
+{
+  const qint64 Start = fReader.position();
+  const qint64 End = scan(Start, isContentChar);
+  fReader.setPosition(End);
+  // Trimmed here, so only the kept part is copied.
+  const QStringView Text = fReader.decodedText().mid(Start, End - Start);
+  qsizetype From = 0;
+  qsizetype To = Text.size();
+  while (From < To && Text[From].unicode() <= 32)
+    ++From;
+  while (To > From && Text[To - 1].unicode() <= 32)
+    --To;
+  const QStringView Run = Text.mid(From, To - From);
+  return Run.contains(u'&') ? decodeXmlEntities(Run) : Run.toString();
+}
+
+QString TMz_XmlParser::readQuoted()
+{
+  char16_t Quote = next();
+  while (isWhitespace(Quote))
+    Quote = next();
+  if (Quote == 0)
+    return {};
+  if (Quote != u'"' && Quote != u'\'')
+    fail(QStringLiteral("invalid character"));
+  const qint64 Start = fReader.position();
+  const qint64 End = scan(Start, [Quote](char16_t C) { return C != Quote; });
+  if (End >= fReader.decodedText().size()) {
+    fReader.setPosition(End);
+    return {};
+  }
+  fReader.setPosition(End + 1);
+  return fReader.decodedText().mid(Start, End - Start).toString();
+}
+
+// ---- tags ----
+
+void TMz_XmlParser::readAttributeValue(TMz_XmlNode* pAttribute, const char* pMessage)
+{
+  for (;;) {
+    const char16_t C = next();
+    if (C == 0)
+      fail(QStringLiteral("unexpected end of data (#0)"));
+    if (C == cEndOfData)
+      fail(QStringLiteral("unexpected end of data (#$FFFF)"));
+    if (isWhitespace(C))
+      continue;
+    if (C == u'/' || C == u'>') {
+      fReader.revert(1);
+      return;
+    }
+    if (C == u'=') {
+      pAttribute->setRawValue(decoded(readQuoted()));
+      return;
+    }
+    fail(pMessage, {pAttribute->getQualifiedName()});
+  }
+}
+
+bool TMz_XmlParser::readAttributes(TMz_XmlNode* pNode)
+{
+  while (!eod()) {
+    const char16_t C = next();
+    switch (C) {
+    case 0: fail(QStringLiteral("unexpected end of data (#0)"));
+    case cEndOfData: fail(QStringLiteral("unexpected end of data (#$FFFF)"));
+    case 8:
+    case 9:
+    case 10:
+    case 13:
+    case 32: continue;
+    case u'/':
+      pNode->setClosed(true);
+      if (next() != u'>')
+        fail(QStringLiteral("\">\" expected behind \"/\""));
+      return false;
+    case u'>': return true;
+    case u'?':
+      if (pNode->kind() != mzDocument && pNode->kind() != mzStylesheet)
+        fail(QStringLiteral("invalid charater \"?\" - only allowed for xml header tag"));
+      if (next() != u'>')
+        fail(QStringLiteral("invalid charater - \">\" expected behind \"?\""));
+      return true;
+    default: readAttribute(pNode);
+    }
+  }
+  return false;
+}
+
+void TMz_XmlParser::readAttribute(TMz_XmlNode* pNode)
+{
+  fReader.revert(1);
+  const TName Name = readName();
+  if (Name.local.isEmpty()) {
+    if (Name.prefix.isEmpty())
+      fail(QStringLiteral("missing attribute name - invalid character found"));
+    fail("incomplete namespace declaration \"%s\" for attribute name", {Name.prefix});
+  }
+  TMz_XmlElement* Element = pNode->asElement();
+
+  if (Name.prefix == u"xmlns") {
+    if (!Element)
+      fail("failed to define namespace in none element node \"%s\"", {pNode->getQualifiedName()});
+    auto* Namespace = new TMz_XmlNamespace(&fDocument, Element, QString(), Name.local);
+    try {
+      readAttributeValue(Namespace, "invalid character while parsing namespace \"%s\"");
+    } catch (...) {
+      Element->removeAttribute(Namespace);
+      Element->removeNamespace(Namespace);
+      delete Namespace;
+      throw;
+    }
+    return;
+  }
+
+  TMz_XmlNode* Attribute = offerHook(pNode, Name.prefix, Name.local, mzAttribute);
+  const bool Own = Attribute == nullptr;
+  try {
+    if (Own) {
+      Attribute = new TMz_XmlAttribute(&fDocument, pNode, Name.prefix, Name.local);
+      readAttributeValue(Attribute, "invalid character while parsing attribute \"%s\"");
+    }
+    if (!Name.prefix.isEmpty() && !Attribute->defined(Name.prefix))
+      fail("namespace \"%s\" not defined for attribute \"%s\"", {Name.prefix, Name.local});
+  } catch (...) {
+    if (Attribute) {
+      if (Element)
+        if (auto* Registered = dynamic_cast<TMz_XmlAttribute*>(Attribute)) {
+          Element->removeAttribute(Registered);
+          Element->removeNamespace(dynamic_cast<TMz_XmlNamespace*>(Registered));
+        }
+      delete Attribute;
+    }
+    throw;
+  }
+  if (Own && !Element)
+    delete Attribute; // registered nowhere
+}
+
+// ---- constructs ----
+
+void TMz_XmlParser::parseChildren(TMz_XmlNode* pNode)
+{
+  for (;;) {
+    const char16_t C = next();
+    switch (C) {
+    case 0:
+    case cEndOfData: return;
+    case 8:
+    case 9:
+    case 10:
+    case 13:
+    case 32: continue;
+    case u'<':
+      if (parseNode(pNode))
+        return;
+      continue;
+    case u'>': fail(QStringLiteral("invalid character \">\" found"));
+    default: parseText(pNode);
+    }
+  }
+}
+
+void TMz_XmlParser::parseText(TMz_XmlNode* pNode)
+{
+  if (pNode && pNode->closed())
+    fail(QStringLiteral("invalid character found"));
+  if (!pNode || !pNode->asElement())
+    fail(QStringLiteral("node values only allowed for element nodes"));
+  fReader.revert(1);
+  const QString Run = readContent();
+  if (Run.isEmpty())
+    return;
+  const QString Value = pNode->getRawValue();
+  pNode->setRawValue(Value.isEmpty() ? Run : Value + Run);
+}
+
+bool TMz_XmlParser::parseNode(TMz_XmlNode* pNode)
+{
+  ++fDocument.fNodeCount;
+  const qint64 Start = fReader.position() - 1; // the "<"
+  const char16_t C = next();
+  switch (C) {
+  case u'/': return parseEndTag(pNode);
+  case 0:
+  case cEndOfData: return false;
+  case u'!': return parseBang(pNode, Start);
+  case u'?': return parseHeader(pNode);
+  default:
+    fReader.revert(1);
+    parseStartTag(pNode);
+    return false;
+  }
+}
+
+bool TMz_XmlParser::parseEndTag(TMz_XmlNode* pNode)
+{
+  if (!pNode || !pNode->asElement())
+    fail(QStringLiteral("parent node is not a xml element"));
+  const TName Name = readName();
+  if (!pNode->equals(Name.prefix, Name.local))
+    fail("failed to close tag \"%s\" - closing tag \"%s\" found instead", {pNode->name(), Name.local});
+  if (next() != u'>')
+    fail("invalid character in closing tag %s", {Name.local});
+  pNode->setClosed(true);
+  return true;
+}
+
+bool TMz_XmlParser::parseBang(TMz_XmlNode* pNode, qint64 pStart)
+{
+  switch (next()) {
+  case u'-':
+    if (next() != u'-')
+      fail(QStringLiteral("\"<!--\" expected for valid comment, but \"<!-\" found"));
+    parseComment(pNode);
+    return false;
+  case u'[':
+    if (readToken() != u"CDATA")
+      fail(QStringLiteral("invalid character - \"CDATA[\" expected behind \"<![\""));
+    if (next() != u'[')
+      fail(QStringLiteral("invalid character - \"[\" expected behind \"<![CDATA\""));
+    parseData(pNode, pStart);
+    return false;
+  case u'D':
+  case u'd':
+    if ((QStringLiteral("D") + readToken()).toUpper() != u"DOCTYPE")
+      fail(QStringLiteral("\"<!DOCTYPE\" expected for valid doctype-definition, but \"<!D?\" found"));
+    parseDocType(pNode);
+    return false;
+  default:
+    return false; // "<!" and the character are dropped
+  }
+}
+
+namespace {
+
+// A node the parser creates for a comment, data section or document type.
+TMz_XmlElement* createSpecial(TMz_XmlDocument* pDocument, TMz_XmlNode* pParent, const QString& pName,
+                              TMz_XmlNodeKind pKind)
+{
+  auto* Node = new TMz_XmlElement(pDocument, pParent, QString(), pName);
+  Node->setKind(pKind);
+  return Node;
+}
+
+} // namespace
+
+void TMz_XmlParser::parseComment(TMz_XmlNode* pNode)
+{
+  TMz_XmlNode* Node = offerHook(pNode, QString(), cCommentName, mzComment);
+  const bool Own = Node == nullptr;
+  if (Own)
+    Node = createSpecial(&fDocument, pNode, cCommentName, mzComment);
+  try {
+    Node->setRawValue(readUntilText(u"-->"));
+    if (next() != u'-' || next() != u'-')
+      fail(QStringLiteral("invalid character found - \"-\" expected"));
+    if (next() != u'>')
+      fail(QStringLiteral("invalid character found - \">\" expected"));
+    Node->setClosed(true);
+  } catch (...) {
+    release(Node);
+    throw;
+  }
+  if (Own && !isHeldByParent(Node))
+    delete Node; // top level before any header: not kept
+}
+
+void TMz_XmlParser::parseData(TMz_XmlNode* pNode, qint64 pStart)
+{
+  auto readSection = [this] {
+    QString Value = readUntilText(u"]]>");
+    if (next() != u']' || next() != u']')
+      fail(QStringLiteral("invalid character found - \"]\" expected"));
+    if (next() != u'>')
+      fail(QStringLiteral("invalid character found - \">\" expected"));
+    return Value;
+  };
+
+  // A section that directly follows the previous one continues its text: the
+  // writer splits a "]]>" in the text that way.
+  if (fLastData && pStart == fLastDataEnd) {
+    const QString Value = readSection();
+    fLastData->setRawValue(fLastData->getRawValue() + Value);
+    fLastDataEnd = fReader.position();
+    return;
+  }
+
+  TMz_XmlNode* Node = offerHook(pNode, QString(), cDataName, mzData);
+  const bool Own = Node == nullptr;
+  if (Own)
+    Node = createSpecial(&fDocument, pNode, cDataName, mzData);
+  try {
+    Node->setRawValue(readSection());
+    Node->setClosed(true);
+  } catch (...) {
+    release(Node);
+    throw;
+  }
+  if (Own && !isHeldByParent(Node)) {
+    delete Node;
+    fLastData = nullptr;
+    return;
+  }
+  fLastData = Node;
+  fLastDataEnd = fReader.position();
+}
+
+void TMz_XmlParser::parseDocType(TMz_XmlNode* pNode)
+{
+  TMz_XmlNode* Node = offerHook(pNode, QString(), cDocTypeName, mzDocType);
+  const bool Own = Node == nullptr;
+  if (Own)
+    Node = createSpecial(&fDocument, pNode, cDocTypeName, mzDocType);
+  try {
+    Node->setRawValue(readUntilChar(u'>'));
+    if (next() != u'>')
+      fail(QStringLiteral("invalid character found - \">\" expected"));
+    Node->setClosed(true);
+  } catch (...) {
+    release(Node);
+    throw;
+  }
+  if (Own && !isHeldByParent(Node))
+    delete Node;
+}
+
+bool TMz_XmlParser::parseHeader(TMz_XmlNode* pNode)
+{
+  const QString Name = readToken();
+  if (fReader.Current() == u':')
+    fail(QStringLiteral("namespace declaration not allowed for xml core node"));
+  if (Name != u"xml" && Name != u"xml-stylesheet")
+    fail(QStringLiteral("xml header expected"));
+  if (fDocument.root())
+    fail(QStringLiteral("xml header already exist"));
+  const TMz_XmlNodeKind Kind = Name == u"xml" ? mzDocument : mzStylesheet;
+  try {
+    fDocument.setRoot(offerHook(pNode, QString(), Name, Kind));
+    if (!fDocument.root())
+      fDocument.setRoot(createSpecial(&fDocument, nullptr, Name, Kind));
+    TMz_XmlNode* Root = fDocument.root();
+    if (readAttributes(Root))
+      parseChildren(Root);
+  } catch (...) {
+    fDocument.setRoot(nullptr);
+    throw;
+  }
+  return true;
+}
+
+void TMz_XmlParser::parseStartTag(TMz_XmlNode* pNode)
+{
+  if (fDepth >= cMaxDepth)
+    fail("elements nested deeper than %d levels", {QString::number(cMaxDepth)});
+  const TName Name = readName();
+  if (Name.local.isEmpty()) {
+    if (Name.prefix.isEmpty())
+      fail(QStringLiteral("invalid char in tag name"));
+    fail("incomplete namespace declaration \"%s\" for tag name", {Name.prefix});
+  }
+  TMz_XmlNode* Node = offerHook(pNode, Name.prefix, Name.local, mzDefault);
+  const bool Own = Node == nullptr;
+  if (Own)
+    Node = new TMz_XmlElement(&fDocument, pNode, Name.prefix, Name.local);
+  try {
+    const TDepthGuard Depth(fDepth);
+    if (readAttributes(Node))
+      parseChildren(Node);
+    if (!Name.prefix.isEmpty() && !Node->defined(Name.prefix))
+      fail("namespace \"%s\" not defined for tag \"%s\"", {Name.prefix, Name.local});
+    if (!Node->closed())
+      fail("tag \"%s\" not closed", {Node->getQualifiedName()});
+  } catch (...) {
+    release(Node);
+    throw;
+  }
+  if (Own && !isHeldByParent(Node))
+    delete Node; // top level before any header: not kept
+}

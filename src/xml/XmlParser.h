@@ -1,0 +1,96 @@
+#pragma once
+
+#include "xml/XmlNode.h"
+
+#include <QString>
+#include <QStringView>
+#include <unordered_set>
+
+class TMz_XmlDocument;
+class TMz_XmlAttribute;
+class TMz_XmlNamespace;
+class TMz_StreamReader;
+
+// The recursive-descent parser behind the document's load operations. It
+// reads the text through a TMz_StreamReader, scanning names and text runs in
+// place in the reader's decoded text (which the reader keeps whole, so moving
+// back is free) and setting the reader's position behind what it consumed.
+//
+// Every error is an EMz_XmlParseError quoting the reader's position, as a
+// rule just past the offending character. Nodes created for a construct that
+// fails are taken out of the tree and released before the error propagates.
+class TMz_XmlParser
+{
+public:
+  // Deeper nesting raises a parse error instead of exhausting the stack.
+  static constexpr int cMaxDepth = 2048;
+
+  TMz_XmlParser(TMz_XmlDocument& pDocument, TMz_StreamReader& pReader);
+
+  // Reads the content of pNode, or the top level when pNode is none.
+  void parseChildren(TMz_XmlNode* pNode);
+
+private:
+  struct TName
+  {
+    QString prefix;
+    QString local;
+  };
+
+  bool parseNode(TMz_XmlNode* pNode);
+  bool parseEndTag(TMz_XmlNode* pNode);
+  bool parseBang(TMz_XmlNode* pNode, qint64 pStart);
+  void parseComment(TMz_XmlNode* pNode);
+  void parseData(TMz_XmlNode* pNode, qint64 pStart);
+  void parseDocType(TMz_XmlNode* pNode);
+  bool parseHeader(TMz_XmlNode* pNode);
+  void parseStartTag(TMz_XmlNode* pNode);
+  void parseText(TMz_XmlNode* pNode);
+  bool readAttributes(TMz_XmlNode* pNode);
+  void readAttribute(TMz_XmlNode* pNode);
+  void readAttributeValue(TMz_XmlNode* pAttribute, const char* pMessage);
+
+  TName readName();
+  QString readToken();
+  QString readUntilText(QStringView pTerminator);
+  QString readUntilChar(char16_t pStop);
+  QString readContent();
+  QString readQuoted();
+  // The index of the first character from pFrom on that fails pKeep, or the
+  // end of the data; reads ahead in blocks as the scan goes.
+  template <class TKeep>
+  qint64 scan(qint64 pFrom, TKeep pKeep);
+
+  // The reader's next character; the end of the data reads as 0xFFFF.
+  char16_t next();
+  bool eod();
+  TMz_XmlNode* offerHook(TMz_XmlNode* pCurrent, const QString& pNamespace, const QString& pName,
+                         TMz_XmlNodeKind pKind);
+  // Takes a node whose construct failed out of its parent and destroys it.
+  static void release(TMz_XmlNode* pNode);
+  static bool isHeldByParent(TMz_XmlNode* pNode);
+  const QString& intern(QStringView pText);
+
+  [[noreturn]] void fail(const QString& pMessage) const;
+  [[noreturn]] void fail(const char* pFormat, const QStringList& pArgs) const;
+
+  struct THash
+  {
+    using is_transparent = void;
+    size_t operator()(QStringView pText) const noexcept { return qHash(pText); }
+  };
+  struct TEqual
+  {
+    using is_transparent = void;
+    bool operator()(QStringView pA, QStringView pB) const noexcept { return pA == pB; }
+  };
+
+  TMz_XmlDocument& fDocument;
+  TMz_StreamReader& fReader;
+  int fDepth = 0;
+  // The data section read last, for joining a section that directly follows it.
+  TMz_XmlNode* fLastData = nullptr;
+  qint64 fLastDataEnd = -1;
+  // Names repeat throughout a document; each distinct one is allocated once.
+  std::unordered_set<QString, THash, TEqual> fNames;
+};

@@ -13,6 +13,9 @@ struct TOverload : F...
 {
   using F::operator()...;
 };
+// clang before 17 does not deduce aggregate template arguments by itself.
+template <class... F>
+TOverload(F...) -> TOverload<F...>;
 
 template <class T>
 constexpr bool IsRecordType =

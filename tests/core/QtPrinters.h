@@ -4,7 +4,7 @@
 #include <QVariant>
 #include <ostream>
 
-// Readable failure messages for the Qt types the core tests compare.
+// Readable failure messages for the Qt types the tests compare.
 inline void PrintTo(const QString& AText, std::ostream* AOut)
 {
   *AOut << '"' << AText.toStdString() << '"';

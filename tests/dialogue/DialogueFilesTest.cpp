@@ -5,6 +5,7 @@
 #include "xml/XmlErrors.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QTemporaryDir>
 
 namespace {
@@ -390,4 +391,25 @@ TEST_F(DialogueFiles, AFailedSaveKeepsTheOldFile)
   QFile File(Path);
   ASSERT_TRUE(File.open(QIODevice::ReadOnly));
   EXPECT_EQ(File.readAll(), WorkedExample);
+}
+
+TEST(DialogueSamples, EverySampleLoadsAndSavesToTheSameBytes)
+{
+  const QDir Samples(QStringLiteral(VELTRIX_SAMPLES));
+  const QStringList Files = Samples.entryList({QStringLiteral("*.dia")}, QDir::Files, QDir::Name);
+  ASSERT_FALSE(Files.isEmpty());
+  for (const QString& Name : Files) {
+    QFile File(Samples.filePath(Name));
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly)) << Name.toStdString();
+    const QByteArray Original = File.readAll();
+    TVeltrixDialogueSystem First;
+    Load(First, Original);
+    const QByteArray Saved = Save(First);
+    TVeltrixDialogueSystem Second;
+    Load(Second, Saved);
+    EXPECT_EQ(Describe(Second), Describe(First)) << Name.toStdString();
+    EXPECT_EQ(Save(Second), Saved) << Name.toStdString();
+    // The samples are kept in the normalised layout.
+    EXPECT_EQ(Saved, Original) << Name.toStdString();
+  }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/QtPrinters.h"
 #include "dialogue/Dialogue.h"
 #include "dialogue/DialogueCharacter.h"
 #include "dialogue/DialogueItem.h"
@@ -54,9 +55,3 @@ protected:
     return Out;
   }
 };
-
-// Makes QString readable in assertion messages.
-inline void PrintTo(const QString& AText, std::ostream* AOut)
-{
-  *AOut << '"' << AText.toStdString() << '"';
-}

@@ -14,6 +14,11 @@ static void PrintTo(const TValue& AValue, std::ostream* AOut)
   *AOut << AValue.TypeName().toStdString() << '(' << AValue.AsString().toStdString() << ')';
 }
 
+static void PrintTo(const TPointF& APoint, std::ostream* AOut)
+{
+  *AOut << '(' << APoint.X << ',' << APoint.Y << ')';
+}
+
 namespace {
 
 QStringList DefinedNames(TVeltrixCollectionItem& AElement)

@@ -1,0 +1,116 @@
+#include "cli/CheckCommand.h"
+#include "cli/PlayCommand.h"
+#include "cli/Terminal.h"
+#include "dialogue/DialogueSystem.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+const char* const Usage = R"(usage:
+  veltrix check [--strict] FILE...
+      Loads each dialogue file and reports its size and suspicious spots.
+      Exit status 1 when a file fails to load (with --strict: or has warnings).
+  veltrix play FILE [--dialogue ID] [--language CODE] [--choose LIST] [--transcript] [--realtime]
+      Plays one dialogue (the first, or the one named). Choices: N picks the
+      N-th answer, skip (s) skips a flow text, wait (w) lets time run to the
+      next display time, q quits. --choose gives them as a comma-separated
+      list; --transcript prints one line per playback notification; display
+      times pass at once unless --realtime.
+  veltrix resave IN OUT
+      Loads IN and saves it as OUT in the normalised layout.
+  veltrix --help | --version)";
+
+int Fail(TVeltrixTerminal& ATerminal, const QString& AMessage)
+{
+  ATerminal.Err(QStringLiteral("veltrix: %1").arg(AMessage));
+  ATerminal.Err(QStringLiteral("try 'veltrix --help'"));
+  return 2;
+}
+
+int Check(TVeltrixTerminal& ATerminal, QStringList AArgs)
+{
+  const bool Strict = AArgs.removeAll(QStringLiteral("--strict")) > 0;
+  for (const QString& Arg : AArgs)
+    if (Arg.startsWith(u"--"))
+      return Fail(ATerminal, QStringLiteral("unknown option %1").arg(Arg));
+  if (AArgs.isEmpty())
+    return Fail(ATerminal, QStringLiteral("check needs at least one file"));
+  return TVeltrixCheckCommand(ATerminal).Run(AArgs, Strict);
+}
+
+int Play(TVeltrixTerminal& ATerminal, const QStringList& AArgs)
+{
+  TVeltrixPlayCommand::TOptions Options;
+  for (qsizetype I = 0; I < AArgs.size(); ++I) {
+    const QString& Arg = AArgs[I];
+    if (Arg == u"--transcript") {
+      Options.Transcript = true;
+    } else if (Arg == u"--realtime") {
+      Options.Realtime = true;
+    } else if (Arg == u"--dialogue" || Arg == u"--language" || Arg == u"--choose") {
+      if (I + 1 >= AArgs.size())
+        return Fail(ATerminal, QStringLiteral("%1 needs a value").arg(Arg));
+      const QString& Value = AArgs[++I];
+      if (Arg == u"--dialogue")
+        Options.Dialogue = Value;
+      else if (Arg == u"--language")
+        Options.Language = Value;
+      else
+        Options.Choices = Value.split(u',', Qt::SkipEmptyParts);
+    } else if (Arg.startsWith(u"--")) {
+      return Fail(ATerminal, QStringLiteral("unknown option %1").arg(Arg));
+    } else if (Options.File.isEmpty()) {
+      Options.File = Arg;
+    } else {
+      return Fail(ATerminal, QStringLiteral("play takes one file"));
+    }
+  }
+  if (Options.File.isEmpty())
+    return Fail(ATerminal, QStringLiteral("play needs a file"));
+  return TVeltrixPlayCommand(ATerminal).Run(Options);
+}
+
+int Resave(TVeltrixTerminal& ATerminal, const QStringList& AArgs)
+{
+  if (AArgs.size() != 2)
+    return Fail(ATerminal, QStringLiteral("resave needs an input and an output file"));
+  try {
+    TVeltrixDialogueSystem System;
+    System.LoadFromFile(AArgs[0]);
+    System.SaveToFile(AArgs[1]);
+  } catch (const EVeltrixException& E) {
+    ATerminal.Err(QStringLiteral("%1: error: %2").arg(AArgs[0], E.Message()));
+    return 1;
+  }
+  return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+  QCoreApplication App(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("veltrix"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(VELTRIX_VERSION));
+  TVeltrixTerminal Terminal;
+  QStringList Args = QCoreApplication::arguments().mid(1);
+  if (Args.isEmpty())
+    return Fail(Terminal, QStringLiteral("no command given"));
+  const QString Command = Args.takeFirst();
+  if (Command == u"--help" || Command == u"-h") {
+    Terminal.Out(QString::fromUtf8(Usage));
+    return 0;
+  }
+  if (Command == u"--version") {
+    Terminal.Out(QStringLiteral("veltrix %1").arg(QCoreApplication::applicationVersion()));
+    return 0;
+  }
+  if (Command == u"check")
+    return Check(Terminal, Args);
+  if (Command == u"play")
+    return Play(Terminal, Args);
+  if (Command == u"resave")
+    return Resave(Terminal, Args);
+  return Fail(Terminal, QStringLiteral("unknown command %1").arg(Command));
+}

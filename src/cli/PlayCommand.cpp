@@ -1,0 +1,264 @@
+#include "cli/PlayCommand.h"
+
+#include "cli/Terminal.h"
+#include "core/UnhandledError.h"
+#include "dialogue/Dialogue.h"
+#include "dialogue/DialogueItem.h"
+#include "dialogue/LanguageMap.h"
+#include "dialogue/ManualClock.h"
+#include "dialogue/PlaybackHost.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPointer>
+#include <optional>
+
+namespace {
+
+// "HH:MM:SS.zzz" of a play time in milliseconds.
+QString ElapsedText(qint64 AMilliseconds)
+{
+  return QStringLiteral("%1:%2:%3.%4")
+    .arg(AMilliseconds / 3600000, 2, 10, QLatin1Char('0'))
+    .arg(AMilliseconds / 60000 % 60, 2, 10, QLatin1Char('0'))
+    .arg(AMilliseconds / 1000 % 60, 2, 10, QLatin1Char('0'))
+    .arg(AMilliseconds % 1000, 3, 10, QLatin1Char('0'));
+}
+
+// A host that prints the transcript as it grows and wakes a waiting loop.
+class TTerminalHost : public TVeltrixPlaybackHost
+{
+public:
+  TTerminalHost(TVeltrixTerminal& ATerminal, bool APrintTranscript)
+    : FTerminal(ATerminal), FPrintTranscript(APrintTranscript)
+  {
+  }
+
+  QEventLoop* Waiting = nullptr;
+
+protected:
+  void TranscriptChanged() override
+  {
+    if (FPrintTranscript)
+      FTerminal.Out(Transcript().last());
+    if (Waiting)
+      Waiting->quit();
+  }
+
+private:
+  TVeltrixTerminal& FTerminal;
+  bool FPrintTranscript;
+};
+
+// A choice that is not one: ends the play with status 1.
+struct TBadChoice
+{
+  QString Message;
+};
+
+} // namespace
+
+class TVeltrixPlayCommand::TSession
+{
+public:
+  TSession(TVeltrixTerminal& ATerminal, const TOptions& AOptions)
+    : FTerminal(ATerminal), FOptions(AOptions), FHost(ATerminal, AOptions.Transcript), FChoices(AOptions.Choices)
+  {
+  }
+
+  int Run()
+  {
+    if (!Prepare())
+      return 1;
+    try {
+      return Play();
+    } catch (const TBadChoice& E) {
+      FTerminal.Err(QStringLiteral("%1: error: %2").arg(FOptions.File, E.Message));
+    } catch (const EVeltrixException& E) {
+      FTerminal.Err(QStringLiteral("%1: error: %2").arg(FOptions.File, E.Message()));
+    }
+    return 1;
+  }
+
+private:
+  bool Prepare()
+  {
+    try {
+      FSystem.LoadFromFile(FOptions.File);
+    } catch (const EVeltrixException& E) {
+      FTerminal.Err(QStringLiteral("%1: error: %2").arg(FOptions.File, E.Message()));
+      return false;
+    }
+    FDialogue = FOptions.Dialogue.isEmpty()
+                  ? (FSystem.Dialogues()->Count() > 0 ? FSystem.Dialogues()->Item(0) : nullptr)
+                  : FSystem.FindDialogue(FOptions.Dialogue);
+    if (!FDialogue) {
+      FTerminal.Err(FOptions.Dialogue.isEmpty()
+                      ? QStringLiteral("%1: error: the file holds no dialogue").arg(FOptions.File)
+                      : QStringLiteral("%1: error: no dialogue \"%2\"").arg(FOptions.File, FOptions.Dialogue));
+      return false;
+    }
+    if (!FOptions.Language.isEmpty()) {
+      const qsizetype Index = LanguageCodes().indexOf(FOptions.Language);
+      if (Index < 0) {
+        FTerminal.Err(QStringLiteral("%1: error: unknown language \"%2\" (known: %3)")
+                        .arg(FOptions.File, FOptions.Language, LanguageCodes().join(QStringLiteral(", "))));
+        return false;
+      }
+      FSystem.SetLanguage(static_cast<qint32>(Index));
+    }
+    if (FOptions.Realtime) {
+      FRealTime.start();
+      FHost.SetClock([this] { return ElapsedText(FRealTime.elapsed()); });
+    } else {
+      FSystem.TimerFactory = FClock.Factory();
+      FHost.SetClock([this] { return ElapsedText(FClock.Now()); });
+    }
+    FHost.Attach(&FSystem);
+    return true;
+  }
+
+  int Play()
+  {
+    FDialogue->Start();
+    if (!FDialogue->Started()) {
+      Say(QStringLiteral("-- the dialogue has no items"));
+      return 0;
+    }
+    for (;;) {
+      if (!FDialogue->Started()) {
+        Say(QStringLiteral("-- the dialogue has ended"));
+        return 0;
+      }
+      ShowState();
+      const std::optional<QString> Choice = NextChoice();
+      if (!Choice) {
+        if (TimerPending()) {
+          Wait();
+          continue;
+        }
+        FTerminal.Out(QStringLiteral("-- waiting for input"));
+        return 0;
+      }
+      if (*Choice == u"q")
+        return 0;
+      Apply(*Choice);
+    }
+  }
+
+  // The next choice: from the given list, else typed by a person.
+  std::optional<QString> NextChoice()
+  {
+    if (!FChoices.isEmpty())
+      return FChoices.takeFirst().trimmed();
+    if (!FTerminal.Interactive())
+      return std::nullopt;
+    FTerminal.Out(QStringLiteral("> (number: answer, s: skip, w: wait, q: quit)"));
+    QString Line;
+    if (!FTerminal.ReadLine(Line))
+      return QStringLiteral("q");
+    return Line.trimmed();
+  }
+
+  void Apply(const QString& AChoice)
+  {
+    if (AChoice == u"wait" || AChoice == u"w") {
+      if (!TimerPending())
+        throw TBadChoice{QStringLiteral("bad choice \"%1\" - no display time is running").arg(AChoice)};
+      Wait();
+      return;
+    }
+    if (AChoice == u"skip" || AChoice == u"s") {
+      if (!FHost.SkipVisible())
+        throw TBadChoice{QStringLiteral("bad choice \"%1\" - skipping is not available").arg(AChoice)};
+      FDialogue->Skip(false);
+      return;
+    }
+    bool Ok = false;
+    const int Number = AChoice.toInt(&Ok);
+    const QList<TVeltrixDialogueItem*> Answers = FHost.Answers();
+    if (!Ok || Number < 1 || Number > Answers.size())
+      throw TBadChoice{QStringLiteral("bad choice \"%1\" - %2 answers are shown").arg(AChoice).arg(Answers.size())};
+    FDialogue->SelectItem(Answers[Number - 1]);
+  }
+
+  bool TimerPending() const
+  {
+    if (!FOptions.Realtime)
+      return FClock.RunningTimers() > 0;
+    return AnyTimerRunning(FDialogue);
+  }
+
+  static bool AnyTimerRunning(TVeltrixDialogueParentItem* AParent)
+  {
+    for (int I = 0; I < AParent->Items()->Count(); ++I) {
+      TVeltrixDialogueItem* Item = AParent->Items()->Item(I);
+      if ((Item->Started() && Item->ExecTimer()->Enabled()) || AnyTimerRunning(Item))
+        return true;
+    }
+    return false;
+  }
+
+  // Lets time run to the next due display-time timer.
+  void Wait()
+  {
+    if (!FOptions.Realtime) {
+      FClock.RunToNextTimer();
+      return;
+    }
+    QEventLoop Loop;
+    std::optional<QString> Error;
+    SetUnhandledErrorHandler([&](const QString& AMessage) {
+      Error = AMessage;
+      Loop.quit();
+    });
+    FHost.Waiting = &Loop;
+    Loop.exec();
+    FHost.Waiting = nullptr;
+    SetUnhandledErrorHandler(nullptr);
+    if (Error)
+      throw EVeltrixException(*Error);
+  }
+
+  void ShowState()
+  {
+    if (FOptions.Transcript)
+      return;
+    TVeltrixDialogueItem* Shown = FHost.Question() ? FHost.Question() : FHost.Flow();
+    if (!Shown)
+      return;
+    FTerminal.Out(QStringLiteral("[%1] %2").arg(Shown->DisplayName(), Shown->GetCurrentText()));
+    const QList<TVeltrixDialogueItem*> Answers = FHost.Answers();
+    for (int I = 0; I < Answers.size(); ++I)
+      FTerminal.Out(QStringLiteral("  %1) %2").arg(QString::number(I + 1), Answers[I]->GetCurrentText()));
+    if (FHost.SkipVisible())
+      FTerminal.Out(QStringLiteral("  s) skip"));
+  }
+
+  void Say(const QString& ALine)
+  {
+    if (!FOptions.Transcript)
+      FTerminal.Out(ALine);
+  }
+
+  TVeltrixTerminal& FTerminal;
+  TOptions FOptions;
+  TVeltrixManualClock FClock;
+  QElapsedTimer FRealTime;
+  // The host outlives the system whose notifications point at it.
+  TTerminalHost FHost;
+  TVeltrixDialogueSystem FSystem;
+  QPointer<TVeltrixDialogue> FDialogue;
+  QStringList FChoices;
+};
+
+TVeltrixPlayCommand::TVeltrixPlayCommand(TVeltrixTerminal& ATerminal) : FTerminal(ATerminal)
+{
+}
+
+TVeltrixPlayCommand::~TVeltrixPlayCommand() = default;
+
+int TVeltrixPlayCommand::Run(const TOptions& AOptions)
+{
+  return TSession(FTerminal, AOptions).Run();
+}

@@ -1,0 +1,196 @@
+#include "core/QtPrinters.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+// The tool is tested as users run it: the built binary, its output and exit status.
+
+namespace {
+
+struct TRun
+{
+  int Status = -1;
+  QStringList Out;
+  QStringList Err;
+};
+
+TRun Veltrix(const QStringList& AArgs)
+{
+  QProcess Process;
+  Process.setProcessChannelMode(QProcess::SeparateChannels);
+  Process.start(QStringLiteral(VELTRIX_BINARY), AArgs);
+  Process.closeWriteChannel();
+  TRun Result;
+  if (!Process.waitForFinished(30000))
+    return Result;
+  Result.Status = Process.exitCode();
+  Result.Out = QString::fromUtf8(Process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+  Result.Err = QString::fromUtf8(Process.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
+  return Result;
+}
+
+QString Sample(const char* AName)
+{
+  return QStringLiteral(VELTRIX_SAMPLES "/") + QLatin1String(AName);
+}
+
+QString Write(const QTemporaryDir& AFolder, const char* AName, const QByteArray& AText)
+{
+  const QString Path = AFolder.filePath(QLatin1String(AName));
+  QFile File(Path);
+  File.open(QIODevice::WriteOnly);
+  File.write(AText);
+  return Path;
+}
+
+} // namespace
+
+TEST(VeltrixCheck, SummarisesGoodFiles)
+{
+  const TRun R = Veltrix({QStringLiteral("check"), Sample("hello.dia"), Sample("tavern.dia")});
+  EXPECT_EQ(R.Status, 0);
+  EXPECT_EQ(R.Out, QStringList({Sample("hello.dia") + ": 1 dialogues, 1 characters, 6 items, 0 events",
+                                Sample("tavern.dia") + ": 2 dialogues, 3 characters, 20 items, 8 events"}));
+  EXPECT_TRUE(R.Err.isEmpty());
+}
+
+TEST(VeltrixCheck, ReportsBrokenFilesAndWarnings)
+{
+  QTemporaryDir Folder;
+  const QString Broken = Write(Folder, "broken.dia", "<?xml version=\"1.0\"?>\r\n<dialogues><dialogue>");
+  const QString Missing = Folder.filePath(QStringLiteral("missing.dia"));
+  const QString Suspicious = Write(Folder, "suspicious.dia", R"(<?xml version="1.0"?>
+<dialogues id="s">
+<dialogue id="d">
+<characters><character id="c" name="Anna"/></characters>
+<items>
+<item id="q" kind="question" character="Anna">
+<events><event id="r" kind="redirect"><data><lang id="en-us"><![CDATA[q]]></lang><lang id="de-de"><![CDATA[nowhere]]></lang></data></event></events>
+<items>
+<item id="ref" kind="reference" ref="gone"/>
+<item id="x" kind="answer" character="Bob"/>
+<item id="q" kind="flow"/>
+</items>
+</item>
+</items>
+</dialogue>
+</dialogues>)");
+
+  const TRun R = Veltrix({QStringLiteral("check"), Broken, Missing, Suspicious});
+  EXPECT_EQ(R.Status, 1);
+  ASSERT_EQ(R.Err.size(), 2);
+  EXPECT_TRUE(R.Err[0].startsWith(Broken + ": error: ")) << R.Err[0].toStdString();
+  EXPECT_TRUE(R.Err[0].contains(QStringLiteral("[\"\" at "))) << R.Err[0].toStdString();
+  EXPECT_TRUE(R.Err[1].startsWith(Missing + ": error: failed to open file")) << R.Err[1].toStdString();
+  EXPECT_EQ(R.Out, QStringList({
+                     Suspicious + ": 1 dialogues, 1 characters, 4 items, 1 events",
+                     Suspicious + ": warning: dialogue \"d\": redirect event \"r\" of item \"q\" names no item of the dialogue (\"nowhere\" in \"de-de\")",
+                     Suspicious + ": warning: dialogue \"d\": reference item \"ref\" names no item of the dialogue (\"gone\")",
+                     Suspicious + ": warning: dialogue \"d\": item \"x\" names no character of the dialogue (\"Bob\")",
+                     Suspicious + ": warning: dialogue \"d\": 2 elements share the identifier \"q\"",
+                   }));
+
+  EXPECT_EQ(Veltrix({QStringLiteral("check"), Suspicious}).Status, 0);
+  EXPECT_EQ(Veltrix({QStringLiteral("check"), QStringLiteral("--strict"), Suspicious}).Status, 1);
+  EXPECT_EQ(Veltrix({QStringLiteral("check"), QStringLiteral("--strict"), Sample("hello.dia")}).Status, 0);
+}
+
+TEST(VeltrixPlay, PrintsTheTranscriptOfAChosenPath)
+{
+  const TRun R = Veltrix({QStringLiteral("play"), Sample("hello.dia"), QStringLiteral("--transcript"),
+                      QStringLiteral("--choose"), QStringLiteral("wait,2,skip")});
+  EXPECT_EQ(R.Status, 0);
+  EXPECT_EQ(R.Out, QStringList({
+                     "00:00:00.000 OnStart.Dialogue: hello",
+                     "00:00:00.000 OnBegin.Item: f_hello (flow) text=\"Hello, world!\"",
+                     "00:00:00.000 OnBeginTimeout.Item: f_hello (1500 ms)",
+                     "00:00:01.500 OnEndTimeout.Item: f_hello",
+                     "00:00:01.500 OnEnd.Item: f_hello",
+                     "00:00:01.500 OnBegin.Item: q_how (question) text=\"How are you?\"",
+                     "00:00:01.500 OnBegin.Item: a_fine (answer) text=\"Fine, thanks.\"",
+                     "00:00:01.500 OnBegin.Item: a_tired (answer) text=\"A little tired.\"",
+                     "00:00:01.500 OnSkipAvailability.Dialogue: hello = False",
+                     "00:00:01.500 OnEnd.Item: a_fine",
+                     "00:00:01.500 OnEnd.Item: a_tired",
+                     "00:00:01.500 OnEnd.Item: q_how",
+                     "00:00:01.500 OnBegin.Item: f_rest (flow) text=\"Then get some rest.\"",
+                     "00:00:01.500 OnSkipAvailability.Dialogue: hello = True",
+                     "00:00:01.500 OnEnd.Item: f_rest",
+                     "00:00:01.500 OnEnd.Dialogue: hello",
+                     "00:00:01.500 OnSkipped.Dialogue: \"hello\" from \"f_rest\" to \"?\"",
+                   }));
+}
+
+TEST(VeltrixPlay, ShowsAPersonTheDialogueInTheChosenLanguage)
+{
+  const TRun R = Veltrix({QStringLiteral("play"), Sample("tavern.dia"), QStringLiteral("--dialogue"), QStringLiteral("bard"),
+                      QStringLiteral("--language"), QStringLiteral("de-de"), QStringLiteral("--choose"),
+                      QStringLiteral("1,skip")});
+  EXPECT_EQ(R.Status, 0);
+  EXPECT_EQ(R.Out, QStringList({
+                     "[Linus the Bard] Soll ich dir ein Lied spielen?",
+                     "  1) Ja, bitte!",
+                     "  2) Jetzt nicht.",
+                     "[Linus the Bard] ♪ Oh, the anchor's rusty and the ale is cold... ♪",
+                     "  s) skip",
+                     "-- the dialogue has ended",
+                   }));
+}
+
+TEST(VeltrixPlay, StopsAtBadChoicesAndUnknownNames)
+{
+  struct TCase
+  {
+    QStringList Args;
+    int Status;
+    const char* Err;
+  };
+  const QString Hello = Sample("hello.dia");
+  const TCase Cases[] = {
+    {{"--choose", "3"}, 1, "bad choice \"3\""},
+    {{"--choose", "skip"}, 1, "bad choice \"skip\" - skipping is not available"},
+    {{"--choose", "wait,wait"}, 1, "bad choice \"wait\" - no display time is running"},
+    {{"--dialogue", "nope"}, 1, "no dialogue \"nope\""},
+    {{"--language", "fr-fr"}, 1, "unknown language \"fr-fr\""},
+    {{"--choose", "wait"}, 0, nullptr},
+  };
+  for (const TCase& Case : Cases) {
+    const TRun R = Veltrix(QStringList({QStringLiteral("play"), Hello}) + Case.Args);
+    EXPECT_EQ(R.Status, Case.Status) << Case.Args.join(u' ').toStdString();
+    if (Case.Err) {
+      ASSERT_EQ(R.Err.size(), 1) << Case.Args.join(u' ').toStdString();
+      EXPECT_TRUE(R.Err[0].startsWith(Hello + ": error: " + QString::fromUtf8(Case.Err))) << R.Err[0].toStdString();
+    } else {
+      EXPECT_EQ(R.Out.last(), QStringLiteral("-- waiting for input"));
+    }
+  }
+}
+
+TEST(VeltrixResave, WritesTheNormalisedLayoutAndKeepsTheContent)
+{
+  QTemporaryDir Folder;
+  const QString Copy = Folder.filePath(QStringLiteral("copy.dia"));
+  EXPECT_EQ(Veltrix({QStringLiteral("resave"), Sample("tavern.dia"), Copy}).Status, 0);
+  QFile Original(Sample("tavern.dia"));
+  QFile Written(Copy);
+  ASSERT_TRUE(Original.open(QIODevice::ReadOnly) && Written.open(QIODevice::ReadOnly));
+  EXPECT_EQ(Written.readAll(), Original.readAll());
+
+  const TRun Failed = Veltrix({QStringLiteral("resave"), Folder.filePath(QStringLiteral("none.dia")), Copy});
+  EXPECT_EQ(Failed.Status, 1);
+  EXPECT_EQ(Veltrix({QStringLiteral("resave"), Copy}).Status, 2);
+}
+
+TEST(VeltrixCommandLine, AnswersHelpAndVersionAndRefusesUnknownCommands)
+{
+  const TRun Help = Veltrix({QStringLiteral("--help")});
+  EXPECT_EQ(Help.Status, 0);
+  EXPECT_TRUE(Help.Out.join(u'\n').contains(QStringLiteral("veltrix play FILE")));
+  const TRun Version = Veltrix({QStringLiteral("--version")});
+  EXPECT_EQ(Version.Status, 0);
+  EXPECT_TRUE(Version.Out.value(0).startsWith(QStringLiteral("veltrix ")));
+  EXPECT_EQ(Veltrix({QStringLiteral("frobnicate")}).Status, 2);
+  EXPECT_EQ(Veltrix({}).Status, 2);
+}

@@ -81,7 +81,7 @@ public:
   // The display-time timer, made on first use by the system's timer factory.
   TVeltrixTimer* ExecTimer();
 
-  // "TextMap".
+  // "TextMap"; and DisplayName streams the stored name, not the fallbacks.
   void DefineProperties(TVeltrixPropertyFiler& AFiler) override;
 
 protected:

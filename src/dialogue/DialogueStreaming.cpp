@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -21,14 +22,17 @@ QString PositionToText(const TPointF& APosition)
 }
 
 // The coordinate in AParts[AIndex]; false when it is missing, not a number
-// or beyond what a single can hold.
+// or too large for a single. Fifteen digits of the largest single read a
+// little above it; up to halfway to the next power of two that still rounds
+// to the largest single rather than overflowing.
 bool TryReadCoordinate(const QStringList& AParts, qsizetype AIndex, float& ACoordinate)
 {
+  constexpr double Largest = std::numeric_limits<float>::max();
+  const double Overflow = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
   double Value = 0;
-  if (AIndex >= AParts.size() || !TryStrToFloat(AParts[AIndex], Value) ||
-      std::fabs(Value) > std::numeric_limits<float>::max())
+  if (AIndex >= AParts.size() || !TryStrToFloat(AParts[AIndex], Value) || std::fabs(Value) >= Overflow)
     return false;
-  ACoordinate = static_cast<float>(Value);
+  ACoordinate = static_cast<float>(std::clamp(Value, -Largest, Largest));
   return true;
 }
 

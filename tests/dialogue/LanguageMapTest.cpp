@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonDocument>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -100,4 +101,77 @@ TEST(LanguageMap, AssignKeepsKeysThatDifferOnlyInCaseApart)
   Target.Assign(&Source);
   EXPECT_EQ(Entries(Target), SourceEntries);
   EXPECT_EQ(Target.Find(QStringLiteral("en-US")), nullptr);
+}
+
+namespace {
+
+QJsonObject ParseObject(const char* AText)
+{
+  return QJsonDocument::fromJson(QByteArray(AText)).object();
+}
+
+} // namespace
+
+TEST(LanguageMapJSON, ReadsStringEntriesOnlyReplacingWhatTheMapHeld)
+{
+  const struct
+  {
+    const char* Case;
+    const char* Json;
+    TEntries Expected;
+  } Cases[] = {
+    {"in order", R"({"Values":[{"Key":"en-us","Value":"Hello"},{"Key":"*","Value":"Hi"}]})",
+     {{"en-us", "Hello"}, {"*", "Hi"}}},
+    {"members in any order", R"({"Values":[{"Value":"b","Key":"a"}]})", {{"a", "b"}}},
+    {"values that are not strings",
+     R"({"Values":[{"Key":"a","Value":1},{"Key":"b","Value":null},{"Key":"c","Value":{}},
+                   {"Key":"d","Value":["x"]},{"Key":"e","Value":true},{"Key":"f"},{"Key":"g","Value":"kept"}]})",
+     {{"g", "kept"}}},
+    {"entries without a string key",
+     R"({"Values":[{"Value":"x"},{"Key":1,"Value":"x"},{"Key":null,"Value":"x"},"en-us",["en-us","x"],null,
+                   {"Key":"","Value":"empty key"}]})",
+     {{"", "empty key"}}},
+    {"a key twice", R"({"Values":[{"Key":"x","Value":"1"},{"Key":"y","Value":"2"},{"Key":"x","Value":"3"}]})",
+     {{"x", "3"}, {"y", "2"}}},
+    {"no list", "{}", {}},
+    {"list under another case", R"({"values":[{"Key":"a","Value":"b"}]})", {}},
+    {"list that is an object", R"({"Values":{"Key":"a","Value":"b"}})", {}},
+    {"list that is a text", R"({"Values":"en-us"})", {}},
+    {"empty list", R"({"Values":[]})", {}},
+  };
+  for (const auto& Case : Cases) {
+    TVeltrixLanguageMap Map;
+    Fill(Map, {{QStringLiteral("old"), QStringLiteral("old")}, {QStringLiteral("a"), QStringLiteral("old")}});
+    const QJsonObject Data = ParseObject(Case.Json);
+    Map.FromJSON(&Data);
+    EXPECT_EQ(Entries(Map), Case.Expected) << Case.Case;
+  }
+}
+
+TEST(LanguageMapJSON, ReadingNothingEmptiesTheMap)
+{
+  TVeltrixLanguageMap Map;
+  Fill(Map, {{QStringLiteral("en-us"), QStringLiteral("Hello")}});
+  Map.FromJSON(nullptr);
+  EXPECT_TRUE(Map.IsEmpty());
+}
+
+TEST(LanguageMapJSON, TextsComeBackUnchangedThroughCompactJSON)
+{
+  const QString Tricky = QStringLiteral("\"quoted\" \\ back\\slash\r\nline\ttab Grüße 日本 \U0001F600 \x01 </end>");
+  TVeltrixLanguageMap Source;
+  const TEntries SourceEntries{{QStringLiteral("de-de"), Tricky},
+                               {Tricky, QStringLiteral("under a strange key")},
+                               {QStringLiteral("*"), QString()},
+                               {QStringLiteral("en-us"), QStringLiteral("Hello")}};
+  Fill(Source, SourceEntries);
+
+  const QByteArray Text = QJsonDocument(Source.ToJSON()).toJson(QJsonDocument::Compact);
+  QJsonParseError Error;
+  const QJsonObject Data = QJsonDocument::fromJson(Text, &Error).object();
+  ASSERT_EQ(Error.error, QJsonParseError::NoError) << Text.toStdString();
+
+  TVeltrixLanguageMap Target;
+  Target.FromJSON(&Data);
+  EXPECT_EQ(Entries(Target), SourceEntries);
 }

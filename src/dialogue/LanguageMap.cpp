@@ -1,5 +1,7 @@
 #include "dialogue/LanguageMap.h"
 
+#include "dialogue/MapJson.h"
+
 #include <QJsonArray>
 #include <QMutexLocker>
 
@@ -17,28 +19,17 @@ void TVeltrixLanguageMap::Assign(const TVeltrixLanguageMap* ASrc)
 
 QJsonObject TVeltrixLanguageMap::ToJSON() const
 {
-  QJsonArray Values;
-  for (const auto& [Key, Text] : *this)
-    Values.append(QJsonObject{{QStringLiteral("Key"), Key}, {QStringLiteral("Value"), Text}});
-  return QJsonObject{{QStringLiteral("Values"), Values}};
+  return MapEntriesToJSON(*this, [](const QString& AText) { return QJsonValue(AText); });
 }
 
 void TVeltrixLanguageMap::FromJSON(const QJsonObject* AData)
 {
   Clear();
-  if (!AData)
-    return;
-  const QJsonValue Values = AData->value(QStringLiteral("Values"));
-  if (!Values.isArray())
-    return;
-  for (const QJsonValue& Entry : Values.toArray()) {
-    // A non-object entry reads as an empty object, which has no "Key".
-    const QJsonObject Object = Entry.toObject();
-    const QJsonValue Key = Object.value(QStringLiteral("Key"));
-    const QJsonValue Text = Object.value(QStringLiteral("Value"));
-    if (Key.isString() && Text.isString())
-      AddOrSetValue(Key.toString(), Text.toString());
-  }
+  // Texts only: entries holding numbers, null or objects are passed over.
+  ForEachMapEntryInJSON(AData, [this](const QString& AKey, const QJsonValue& AValue) {
+    if (AValue.isString())
+      AddOrSetValue(AKey, AValue.toString());
+  });
 }
 
 const QStringList& LanguageCodes()

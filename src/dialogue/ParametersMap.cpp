@@ -1,5 +1,7 @@
 #include "dialogue/ParametersMap.h"
 
+#include "dialogue/MapJson.h"
+
 #include <QJsonArray>
 #include <QMutexLocker>
 #include <limits>
@@ -121,25 +123,13 @@ void TVeltrixParametersMap::Assign(const TVeltrixParametersMap* ASource)
 
 QJsonObject TVeltrixParametersMap::ToJSON() const
 {
-  QJsonArray Values;
-  for (const auto& [Name, Value] : *this)
-    Values.append(QJsonObject{{QStringLiteral("Key"), Name}, {QStringLiteral("Value"), ValueToJSON(Value)}});
-  return QJsonObject{{QStringLiteral("Values"), Values}};
+  return MapEntriesToJSON(*this, ValueToJSON);
 }
 
 void TVeltrixParametersMap::FromJSON(const QJsonObject* AData)
 {
   Clear();
-  if (!AData)
-    return;
-  const QJsonValue Values = AData->value(QStringLiteral("Values"));
-  if (!Values.isArray())
-    return;
-  for (const QJsonValue& Entry : Values.toArray()) {
-    const QJsonObject Object = Entry.toObject();
-    const QJsonValue Key = Object.value(QStringLiteral("Key"));
-    if (!Entry.isObject() || !Key.isString() || !Object.contains(QStringLiteral("Value")))
-      continue;
-    AddOrSetValue(Key.toString(), ValueFromJSON(Object.value(QStringLiteral("Value"))));
-  }
+  ForEachMapEntryInJSON(AData, [this](const QString& AKey, const QJsonValue& AValue) {
+    AddOrSetValue(AKey, ValueFromJSON(AValue));
+  });
 }

@@ -1,0 +1,235 @@
+#include "flowchart/FlowChartFrame.h"
+
+#include "flowchart/FlowChartBox.h"
+#include "flowchart/FlowChartGrid.h"
+#include "flowchart/FlowChartManagerInterface.h"
+#include "flowchart/FlowChartPattern.h"
+#include "flowchart/FlowChartPatternKinds.h"
+#include "flowchart/FlowChartTemplates.h"
+
+#include <QGraphicsScene>
+#include <QLabel>
+#include <QMetaProperty>
+
+namespace {
+
+constexpr TAlphaColor BackgroundColor = 0xFF222222;
+
+qreal HeightOf(const QObject* AObject)
+{
+  if (const auto* Control = qobject_cast<const TFlowChartControl*>(AObject))
+    return Control->Height();
+  if (const auto* Widget = qobject_cast<const QWidget*>(AObject))
+    return Widget->height();
+  return 0;
+}
+
+// Copies what a pattern keeps when it is cloned: its stored properties (the
+// flags, MinContainerHeight unless 0, the tag and the style name) and its
+// anchors. Position, size, alignment, margins and the parts are not stored.
+void CopyPersisted(const TFlowChartPattern& AFrom, TFlowChartPattern& ATo)
+{
+  const QMetaObject* Kind = AFrom.metaObject();
+  for (int I = TFlowChartControl::staticMetaObject.propertyOffset(); I < Kind->propertyCount(); ++I) {
+    const QMetaProperty Property = Kind->property(I);
+    if (!Property.isStored() || !Property.isWritable())
+      continue;
+    const QVariant Value = Property.read(&AFrom);
+    if (qstrcmp(Property.name(), "MinContainerHeight") == 0 && Value.toFloat() == 0)
+      continue;
+    Property.write(&ATo, Value);
+  }
+  ATo.Anchors()->Assign(*AFrom.Anchors());
+}
+
+} // namespace
+
+TFlowChartFrame::TFlowChartFrame(QWidget* AParent)
+  : QFrame(AParent)
+{
+  FDocBack = new QFrame(this);
+  FDocBack->setAutoFillBackground(true);
+  QPalette Back = FDocBack->palette();
+  Back.setColor(QPalette::Window, QColor::fromRgba(BackgroundColor));
+  FDocBack->setPalette(Back);
+  FGrid = new TFlowChartGrid(this);
+  FBox = new TFlowChartBox(this);
+  FLogo = new QLabel(this);
+  FLogo->setGeometry(8, 392, 80, 80);
+  FLogo->setAttribute(Qt::WA_TransparentForMouseEvents);
+  FDefaultLineColor = 0xFFFFFFFF;
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  resize(640, 480);
+}
+
+TFlowChartFrame::~TFlowChartFrame()
+{
+  Clear();
+  FTemplates.reset();
+}
+
+TFlowChartTemplates* TFlowChartFrame::Templates()
+{
+  if (!FTemplates)
+    FTemplates = std::make_unique<TFlowChartTemplates>();
+  return FTemplates.get();
+}
+
+void TFlowChartFrame::SetManager(QObject* AValue)
+{
+  auto* Interface = dynamic_cast<TFlowChartManagerInterface*>(AValue);
+  if (!Interface)
+    return;
+  FManager = AValue;
+  FManagerInterface = Interface;
+}
+
+void TFlowChartFrame::Refresh()
+{
+  if (FManager && FManagerInterface)
+    FManagerInterface->UpdateTreeView();
+}
+
+void TFlowChartFrame::Repaint()
+{
+  FBox->RequestContentUpdate();
+}
+
+void TFlowChartFrame::resizeEvent(QResizeEvent* AEvent)
+{
+  QFrame::resizeEvent(AEvent);
+  FDocBack->setGeometry(rect());
+  FGrid->setGeometry(rect());
+  FBox->setGeometry(rect());
+  // The logo keeps its distance from the lower left corner.
+  FLogo->move(8, height() - 88);
+}
+
+TFlowChartTemplate* TFlowChartFrame::AddTemplate(const QString& AID, TFlowChartPattern* APatternTemplate,
+                                                 const QMetaObject* AOwnerClass)
+{
+  TFlowChartTemplate* Template = Templates()->Add();
+  Template->SetDisplayName(AID);
+  Template->SetOwnerClass(AOwnerClass);
+  Template->SetPattern(APatternTemplate);
+  if (APatternTemplate)
+    APatternTemplate->SetTemplate(Template);
+  return Template;
+}
+
+TFlowChartPattern* TFlowChartFrame::BuildPattern(QObject* AParent, QObject* AInstance)
+{
+  return AInstance ? BuildPattern(AParent, AInstance->metaObject(), AInstance) : nullptr;
+}
+
+TFlowChartPattern* TFlowChartFrame::BuildPattern(QObject* AParent, const QString& AID, QObject* AInstance)
+{
+  return CreatePatternFromTemplate(AParent, Templates()->GetTemplateByID(AID), AInstance);
+}
+
+TFlowChartPattern* TFlowChartFrame::BuildPattern(QObject* AParent, const QMetaObject* AOwnerClass,
+                                                 QObject* AInstance)
+{
+  return CreatePatternFromTemplate(AParent, Templates()->GetTemplateByClass(AOwnerClass), AInstance);
+}
+
+TFlowChartPattern* TFlowChartFrame::BuildPattern(QObject* AParent, TFlowChartTemplate* ATemplate,
+                                                 QObject* AInstance)
+{
+  return CreatePatternFromTemplate(AParent, ATemplate, AInstance);
+}
+
+TFlowChartPattern* TFlowChartFrame::ClonePattern(QObject* AParent, TFlowChartPattern* ATemplatePattern)
+{
+  const QString Kind = QString::fromLatin1(ATemplatePattern->metaObject()->className());
+  if (TFlowChartPattern* Copy = TFlowChartPatternKinds::Create(Kind, AParent)) {
+    CopyPersisted(*ATemplatePattern, *Copy);
+    return Copy;
+  }
+  // An unregistered kind cannot be copied: a plain pattern of its kind stands in.
+  QObject* Plain = ATemplatePattern->metaObject()->newInstance(Q_ARG(QObject*, AParent));
+  if (auto* Pattern = qobject_cast<TFlowChartPattern*>(Plain))
+    return Pattern;
+  delete Plain;
+  return new TFlowChartPattern(AParent);
+}
+
+TFlowChartPattern* TFlowChartFrame::CreatePatternFromTemplate(QObject* AParent, TFlowChartTemplate* ATemplate,
+                                                              QObject* AInstance)
+{
+  if (!ATemplate || !ATemplate->Pattern())
+    return nullptr;
+  TFlowChartPattern* Source = ATemplate->Pattern();
+  TFlowChartPattern* Pattern = ClonePattern(AParent, Source);
+  Pattern->SetTemplate(ATemplate);
+  Pattern->SetInstance(AInstance);
+  FBox->Content()->addItem(Pattern);
+  Pattern->setVisible(true);
+  // A placeholder position; the caller places the pattern.
+  Pattern->setPos(0, HeightOf(AParent));
+  Pattern->SetIndex(TFlowChartPattern::NextPatternIndex());
+  Pattern->AssignEvents(*Source);
+  if (Source->OnBuilt)
+    Source->OnBuilt(Source, Pattern);
+  return Pattern;
+}
+
+Qt::DropAction TFlowChartFrame::BoxDragOver(QObject* ASource, const QPointF& APoint)
+{
+  if (!FIsDragging) {
+    FMouseDownPos = APoint;
+    FIsDragging = true;
+  }
+  auto* Source = qobject_cast<TFlowChartPattern*>(ASource);
+  if (!Source)
+    return Qt::IgnoreAction;
+  if (!Source->IsTemplatePattern())
+    return Qt::MoveAction;
+  // Only a root template may be dropped on the empty canvas.
+  return Source->IsRoot() ? Qt::LinkAction : Qt::IgnoreAction;
+}
+
+void TFlowChartFrame::BoxDragDrop(QObject* ASource, const QPointF& APoint)
+{
+  FIsDragging = false;
+  auto* Source = qobject_cast<TFlowChartPattern*>(ASource);
+  if (!Source)
+    return;
+  const bool IsTemplate = Source->IsTemplatePattern();
+  if (IsTemplate && Source->IsRoot()) {
+    bool Allowed = true;
+    QObject* Instance = nullptr;
+    if (Source->OnCanCreate)
+      Source->OnCanCreate(Source, nullptr, Allowed, Instance);
+    if (Allowed)
+      if (TFlowChartPattern* Built = BuildPattern(FBox, Source->Template(), Instance))
+        Built->UpdateAbsolutePosition(APoint + GetScrollOffset());
+    Refresh();
+  } else if (!IsTemplate && Source->IsMoveable()) {
+    // A template that is not a root has no business on the empty canvas.
+    Source->UpdateAbsolutePosition(APoint + GetScrollOffset());
+  }
+}
+
+void TFlowChartFrame::Clear()
+{
+  QList<QPointer<QObject>> Patterns;
+  for (QObject* Child : FBox->children())
+    if (qobject_cast<TFlowChartPattern*>(Child))
+      Patterns.append(Child);
+  for (const QPointer<QObject>& Pattern : Patterns)
+    delete Pattern.data();
+}
+
+TFlowChartPattern* TFlowChartFrame::FindPattern(const QObject* AInstance) const
+{
+  for (QObject* Child : FBox->children())
+    if (auto* Pattern = qobject_cast<TFlowChartPattern*>(Child); Pattern && Pattern->Instance() == AInstance)
+      return Pattern;
+  return nullptr;
+}
+
+QPointF TFlowChartFrame::GetScrollOffset() const
+{
+  return FBox->mapToScene(QPoint(0, 0));
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "flowchart/FlowChartTypes.h"
+
+#include <QFrame>
+#include <QIcon>
+#include <QPointer>
+#include <memory>
+
+class QLabel;
+class TFlowChartBox;
+class TFlowChartGrid;
+class TFlowChartPattern;
+class TFlowChartTemplate;
+class TFlowChartTemplates;
+class TFlowChartManagerInterface;
+
+// The canvas of the flowchart component: a dark panel with a grid, a scroll
+// box whose content holds all patterns and lines, and a logo in the lower left
+// corner. It keeps the templates, builds patterns by cloning template
+// patterns, and holds the canvas half of the drag-and-drop protocol.
+class TFlowChartFrame : public QFrame
+{
+  Q_OBJECT
+  Q_PROPERTY(bool IsDragging READ IsDragging WRITE SetIsDragging STORED false)
+  Q_PROPERTY(QPointF MouseDownPos READ MouseDownPos WRITE SetMouseDownPos STORED false)
+  Q_PROPERTY(uint DefaultLineColor READ DefaultLineColor WRITE SetDefaultLineColor)
+  Q_PROPERTY(QObject* Manager READ Manager WRITE SetManager)
+
+public:
+  explicit TFlowChartFrame(QWidget* AParent = nullptr);
+  ~TFlowChartFrame() override;
+
+  QFrame* FlowChartDocBack() const { return FDocBack; }
+  TFlowChartGrid* FlowChartGrid() const { return FGrid; }
+  TFlowChartBox* FlowChartBox() const { return FBox; }
+  QLabel* FlowChartLogo() const { return FLogo; }
+  TFlowChartTemplates* Templates();
+
+  bool IsDragging() const { return FIsDragging; }
+  void SetIsDragging(bool AValue) { FIsDragging = AValue; }
+  QPointF MouseDownPos() const { return FMouseDownPos; }
+  void SetMouseDownPos(const QPointF& AValue) { FMouseDownPos = AValue; }
+  TAlphaColor DefaultLineColor() const { return FDefaultLineColor; }
+  void SetDefaultLineColor(TAlphaColor AValue) { FDefaultLineColor = AValue; }
+  // Only a manager frame is accepted; any other value, null included, is ignored.
+  QObject* Manager() const { return FManager; }
+  void SetManager(QObject* AValue);
+  // For the application's use; the frame itself does not read it.
+  const QList<QIcon>* Images() const { return FImages; }
+  void SetImages(const QList<QIcon>* AValue) { FImages = AValue; }
+
+  TFlowChartTemplate* AddTemplate(const QString& AID, TFlowChartPattern* APatternTemplate,
+                                  const QMetaObject* AOwnerClass);
+  TFlowChartPattern* BuildPattern(QObject* AParent, QObject* AInstance);
+  TFlowChartPattern* BuildPattern(QObject* AParent, const QString& AID, QObject* AInstance);
+  TFlowChartPattern* BuildPattern(QObject* AParent, const QMetaObject* AOwnerClass, QObject* AInstance);
+  TFlowChartPattern* BuildPattern(QObject* AParent, TFlowChartTemplate* ATemplate, QObject* AInstance);
+
+  virtual TFlowChartPattern* CreatePatternFromTemplate(QObject* AParent, TFlowChartTemplate* ATemplate,
+                                                       QObject* AInstance);
+  // The canvas half of the drag-and-drop protocol; APoint is the mouse position
+  // in the scroll box's view.
+  virtual Qt::DropAction BoxDragOver(QObject* ASource, const QPointF& APoint);
+  virtual void BoxDragDrop(QObject* ASource, const QPointF& APoint);
+  // Destroys every pattern the scroll box owns, with all they own and their lines.
+  virtual void Clear();
+  virtual TFlowChartPattern* FindPattern(const QObject* AInstance) const;
+  // The content position shown at the view's top-left corner.
+  virtual QPointF GetScrollOffset() const;
+
+  // Has the manager rebuild its tree, if there is one.
+  void Refresh();
+  // Schedules a repaint of the canvas after its patterns or lines changed.
+  void Repaint();
+
+protected:
+  void resizeEvent(QResizeEvent* AEvent) override;
+
+private:
+  TFlowChartPattern* ClonePattern(QObject* AParent, TFlowChartPattern* ATemplatePattern);
+
+  QFrame* FDocBack;
+  TFlowChartGrid* FGrid;
+  TFlowChartBox* FBox;
+  QLabel* FLogo;
+  std::unique_ptr<TFlowChartTemplates> FTemplates;
+  bool FIsDragging = false;
+  QPointF FMouseDownPos;
+  TAlphaColor FDefaultLineColor = 0xFFFFFFFF;
+  QPointer<QObject> FManager;
+  TFlowChartManagerInterface* FManagerInterface = nullptr;
+  const QList<QIcon>* FImages = nullptr;
+};

@@ -1,0 +1,22 @@
+#include "flowchart/FlowChartLabel.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPalette>
+
+void TFlowChartLabel::SetText(const QString& AValue)
+{
+  if (AValue == FText)
+    return;
+  FText = AValue;
+  update();
+}
+
+void TFlowChartLabel::paint(QPainter* APainter, const QStyleOptionGraphicsItem*, QWidget*)
+{
+  if (FText.isEmpty())
+    return;
+  APainter->setPen(QApplication::palette().color(QPalette::WindowText));
+  APainter->setFont(QApplication::font());
+  APainter->drawText(boundingRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, FText);
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "flowchart/FlowChartControl.h"
+#include "flowchart/LinePair.h"
+
+#include <QPainterPath>
+#include <QPointer>
+#include <array>
+
+class TFlowChartPattern;
+class TFlowChartUnlinker;
+
+// The line that draws the link from a line owner X to a pattern S attached to
+// it: a straight piece, a cubic curve and another straight piece between the
+// two chosen anchors, arrowheads, and the unlinker. Owned by and drawn on the
+// canvas scroll box, behind every pattern; takes no mouse input itself.
+class TFlowChartLine : public TFlowChartControl
+{
+  Q_OBJECT
+  Q_PROPERTY(bool ToArrow READ ToArrow WRITE SetToArrow)
+  Q_PROPERTY(bool FromArrow READ FromArrow WRITE SetFromArrow)
+  Q_PROPERTY(QPointF ArrowSize READ ArrowSize WRITE SetArrowSize)
+
+public:
+  explicit TFlowChartLine(QObject* AOwner = nullptr);
+  ~TFlowChartLine() override;
+
+  TFlowChartPattern* Pattern() const;
+  void SetPattern(TFlowChartPattern* AValue);
+  PLinePair LinePair() const { return FLinePair; }
+  bool ToArrow() const { return FToArrow; }
+  void SetToArrow(bool AValue) { FToArrow = AValue; }
+  bool FromArrow() const { return FFromArrow; }
+  void SetFromArrow(bool AValue) { FFromArrow = AValue; }
+  QPointF ArrowSize() const { return FArrowSize; }
+  void SetArrowSize(const QPointF& AValue) { FArrowSize = AValue; }
+
+  TFlowChartUnlinker* Unlinker() const { return FUnlinker; }
+  TAlphaColor StrokeColor() const { return FStrokeColor; }
+  TFlowChartPatternAnchorKind AnchorKindFrom() const { return FAnchorKindFrom; }
+  TFlowChartPatternAnchorKind AnchorKindTo() const { return FAnchorKindTo; }
+  QPointF AnchorPosFrom() const { return FAnchorPosFrom; }
+  QPointF AnchorPosTo() const { return FAnchorPosTo; }
+  // P0 to P5 of the last path built, in the line's own coordinates.
+  const std::array<QPointF, 6>& PathPoints() const { return FPoints; }
+  const QPainterPath& Path() const { return FPath; }
+
+  // The sides on which a line from a pattern with box AFrom to one with box ATo
+  // starts and ends (boxes in content coordinates).
+  static std::pair<TFlowChartPatternAnchorKind, TFlowChartPatternAnchorKind> ChooseAnchorKinds(const QRectF& AFrom,
+                                                                                               const QRectF& ATo);
+
+  // Chooses the anchors of the two patterns, takes the colour and rebuilds.
+  virtual void UpdateLine(TFlowChartPattern* AFrom, TFlowChartPattern* ATo, TAlphaColor AColor);
+  // Rebuilds the path, the unlinker and the arrowheads from the stored anchors.
+  virtual void UpdateLine();
+  void SetAnchors(TFlowChartPatternAnchorKind AKindFrom, const QPointF& APosFrom, TFlowChartPatternAnchorKind AKindTo,
+                  const QPointF& APosTo);
+
+  // What the unlinker's buttons do: left edits the link, right removes it.
+  virtual void UnlinkerMouseUp(Qt::MouseButton AButton);
+  virtual void UnlinkerMouseEnter();
+  virtual void UnlinkerMouseLeave();
+
+  // "S [index] -> X [index]" with the display names of the attached pattern S
+  // and its owner X; the unlinker shows it while the mouse is over it.
+  QString Hint() const;
+
+  // Whether the line is running one of its own handlers; it must then outlive
+  // the handler even if its link goes.
+  bool IsBusy() const { return FBusy > 0; }
+  // Detaches the line from its pair and destroys it once the running handler
+  // has returned.
+  void Discard();
+
+  QRectF boundingRect() const override;
+  void paint(QPainter* APainter, const QStyleOptionGraphicsItem* AOption, QWidget* AWidget) override;
+
+protected:
+  virtual void Unlink();
+  virtual void EditLink();
+
+private:
+  friend class TFlowChartPattern;
+
+  void SetLinePair(PLinePair AValue) { FLinePair = AValue; }
+  void BuildPath(float AA, float AB);
+  void AddArrowheads();
+  void SendToBack();
+
+  QPointF FAnchorPosFrom;
+  QPointF FAnchorPosTo;
+  TFlowChartPatternAnchorKind FAnchorKindFrom = TFlowChartPatternAnchorKind::BottomAnchor;
+  TFlowChartPatternAnchorKind FAnchorKindTo = TFlowChartPatternAnchorKind::TopAnchor;
+  QPointer<TFlowChartPattern> FPattern;
+  PLinePair FLinePair = nullptr;
+  TFlowChartUnlinker* FUnlinker;
+  bool FToArrow = true;
+  bool FFromArrow = false;
+  QPointF FArrowSize{5, 7};
+
+  TAlphaColor FStrokeColor = 0xFFFFFFFF;
+  QPainterPath FPath;
+  std::array<QPointF, 6> FPoints;
+  int FBusy = 0;
+};

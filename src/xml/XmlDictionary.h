@@ -1,20 +1,21 @@
 #pragma once
 
+#include "xml/XmlPointerArray.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringView>
-#include <memory>
-#include <vector>
 
-// The attribute and namespace dictionaries of an element: text keys (the
-// qualified names the nodes had when they were registered) to nodes, iterating
-// in insertion order so that written documents are reproducible. The
-// dictionary never owns its nodes; the element does.
+// The attribute and namespace dictionaries of an element: nodes keyed by their
+// qualified names, iterating in insertion order so that written documents are
+// reproducible. The dictionary never owns its nodes; the element does.
 //
-// An element holds only a handful of attributes, so a key is found by a linear
-// scan over a flat array; a hash index is built only for the rare element with
-// many of them. The per-element QHash of TOrderedDictionary would cost more
-// memory than the nodes it indexes.
+// The key of an entry is its node's qualified name, so the dictionary stores
+// nothing but the nodes: rename a node only while it is not registered. An
+// element holds a handful of attributes, so a key is found by a linear scan
+// over one small block; a hash index is built only for the rare element with
+// many of them. (The per-instance QHash of TOrderedDictionary would cost more
+// memory than the nodes it indexes.)
 template <class T>
 class TMz_XmlDictionary
 {
@@ -24,44 +25,91 @@ public:
     QString key;
     T* value;
   };
-  using const_iterator = typename std::vector<TEntry>::const_iterator;
 
-  int count() const { return static_cast<int>(fEntries.size()); }
-  bool isEmpty() const { return fEntries.empty(); }
-  const_iterator begin() const { return fEntries.cbegin(); }
-  const_iterator end() const { return fEntries.cend(); }
-  const TEntry& at(int pIndex) const { return fEntries.at(static_cast<std::size_t>(pIndex)); }
+  // Iterates over (key, node) entries.
+  class const_iterator
+  {
+  public:
+    explicit const_iterator(T* const* pAt) : fAt(pAt) {}
+    TEntry operator*() const { return {(*fAt)->qualifiedName(), *fAt}; }
+    const_iterator& operator++()
+    {
+      ++fAt;
+      return *this;
+    }
+    bool operator==(const const_iterator& pOther) const { return fAt == pOther.fAt; }
+    bool operator!=(const const_iterator& pOther) const { return fAt != pOther.fAt; }
+
+  private:
+    T* const* fAt;
+  };
+
+  // The nodes in insertion order.
+  class TValues
+  {
+  public:
+    explicit TValues(const TMz_XmlDictionary& pOwner) : fOwner(pOwner) {}
+    T* const* begin() const { return fOwner.fNodes.begin(); }
+    T* const* end() const { return fOwner.fNodes.end(); }
+
+  private:
+    const TMz_XmlDictionary& fOwner;
+  };
+
+  TMz_XmlDictionary() = default;
+  TMz_XmlDictionary(const TMz_XmlDictionary&) = delete;
+  TMz_XmlDictionary& operator=(const TMz_XmlDictionary&) = delete;
+  ~TMz_XmlDictionary() { clear(); }
+
+  // Whether the dictionary has come into being (it may be empty again).
+  bool allocated() const { return fNodes.allocated(); }
+  int count() const { return static_cast<int>(fNodes.size()); }
+  bool isEmpty() const { return fNodes.empty(); }
+  const_iterator begin() const { return const_iterator(fNodes.begin()); }
+  const_iterator end() const { return const_iterator(fNodes.end()); }
+  TEntry at(int pIndex) const
+  {
+    Q_ASSERT(pIndex >= 0 && pIndex < count());
+    T* Node = fNodes[pIndex];
+    return {Node->qualifiedName(), Node};
+  }
+  TValues values() const { return TValues(*this); }
 
   // The node registered under pKey, or nullptr.
   T* find(QStringView pKey) const
   {
     const qsizetype Index = indexOf(pKey);
-    return Index < 0 ? nullptr : fEntries[static_cast<std::size_t>(Index)].value;
+    return Index < 0 ? nullptr : fNodes[Index];
   }
 
   bool containsKey(QStringView pKey) const { return indexOf(pKey) >= 0; }
 
   bool containsValue(const T* pValue) const
   {
-    for (const TEntry& Entry : fEntries)
-      if (Entry.value == pValue)
+    for (const T* Node : fNodes)
+      if (Node == pValue)
         return true;
     return false;
   }
 
-  // Registers pValue under pKey; a replaced entry keeps its place. Returns the
-  // node that was registered under pKey before (nullptr when there was none).
-  T* put(const QString& pKey, T* pValue)
+  // Brings the dictionary into being without registering anything.
+  void allocate() { fNodes.allocate(); }
+
+  // Registers pValue under its qualified name; a replaced entry keeps its
+  // place. Returns the node that was registered under that name before
+  // (nullptr when there was none).
+  T* put(T* pValue)
   {
-    const qsizetype Index = indexOf(pKey);
+    const QString& Key = pValue->qualifiedName();
+    const qsizetype Index = indexOf(Key);
     if (Index >= 0) {
-      T* Previous = fEntries[static_cast<std::size_t>(Index)].value;
-      fEntries[static_cast<std::size_t>(Index)].value = pValue;
+      T* Previous = fNodes[Index];
+      fNodes[Index] = pValue;
       return Previous;
     }
-    fEntries.push_back({pKey, pValue});
-    if (fIndex)
-      fIndex->insert(pKey, fEntries.size() - 1);
+    fNodes.push_back(pValue);
+    if (THash* Hash = index())
+      Hash->insert(Key, fNodes.size() - 1);
     return nullptr;
   }
 
@@ -72,51 +120,84 @@ public:
   bool removeValue(const T* pValue)
   {
     bool Removed = false;
-    for (qsizetype I = count() - 1; I >= 0; --I)
-      if (fEntries[static_cast<std::size_t>(I)].value == pValue) {
+    for (qsizetype I = fNodes.size() - 1; I >= 0; --I)
+      if (fNodes[I] == pValue) {
         removeAt(I);
         Removed = true;
       }
     return Removed;
   }
 
+  // Empties the dictionary and takes it out of being.
   void clear()
   {
-    fEntries.clear();
-    fIndex.reset();
+    dropIndex();
+    fNodes.release();
+  }
+
+  // Hands every entry over to pOther, leaving this dictionary absent.
+  void moveTo(TMz_XmlDictionary& pOther)
+  {
+    pOther.clear();
+    fNodes.moveTo(pOther.fNodes);
   }
 
 private:
-  static constexpr std::size_t cIndexThreshold = 16;
+  using THash = QHash<QString, qsizetype>;
+  static constexpr qsizetype cIndexThreshold = 16;
+
+  static bool hasKey(const T* pNode, QStringView pKey)
+  {
+    const QString& Key = pNode->qualifiedName();
+    if (Key.size() != pKey.size())
+      return false;
+    const QChar* const A = Key.constData();
+    for (qsizetype I = 0; I < pKey.size(); ++I)
+      if (A[I] != pKey[I])
+        return false;
+    return true;
+  }
+
+  THash* index() const { return static_cast<THash*>(fNodes.spare()); }
+
+  void dropIndex()
+  {
+    if (THash* Index = index()) {
+      delete Index;
+      const_cast<TMz_XmlPointerArray<T, 5>&>(fNodes).setSpare(nullptr);
+    }
+  }
 
   qsizetype indexOf(QStringView pKey) const
   {
-    if (fEntries.size() <= cIndexThreshold) {
-      for (std::size_t I = 0; I < fEntries.size(); ++I)
-        if (fEntries[I].key == pKey)
-          return static_cast<qsizetype>(I);
+    if (fNodes.size() <= cIndexThreshold) {
+      for (qsizetype I = 0; I < fNodes.size(); ++I)
+        if (hasKey(fNodes[I], pKey))
+          return I;
       return -1;
     }
-    if (!fIndex) {
-      fIndex = std::make_unique<QHash<QString, std::size_t>>();
-      fIndex->reserve(static_cast<qsizetype>(fEntries.size()));
-      for (std::size_t I = 0; I < fEntries.size(); ++I)
-        fIndex->insert(fEntries[I].key, I);
+    THash* Index = index();
+    if (!Index) {
+      Index = new THash;
+      Index->reserve(fNodes.size());
+      for (qsizetype I = 0; I < fNodes.size(); ++I)
+        Index->insert(fNodes[I]->qualifiedName(), I);
+      const_cast<TMz_XmlPointerArray<T, 5>&>(fNodes).setSpare(Index);
     }
-    const auto It = fIndex->constFind(pKey.toString());
-    return It == fIndex->cend() ? -1 : static_cast<qsizetype>(*It);
+    const auto It = Index->constFind(pKey.toString());
+    return It != Index->cend() && hasKey(fNodes[*It], pKey) ? *It : -1;
   }
 
   T* removeAt(qsizetype pIndex)
   {
     if (pIndex < 0)
       return nullptr;
-    T* Removed = fEntries[static_cast<std::size_t>(pIndex)].value;
-    fEntries.erase(fEntries.begin() + pIndex);
-    fIndex.reset(); // positions behind the removed entry moved
+    T* Removed = fNodes[pIndex];
+    fNodes.erase(pIndex);
+    dropIndex(); // positions behind the removed entry moved
     return Removed;
   }
 
-  std::vector<TEntry> fEntries;
-  mutable std::unique_ptr<QHash<QString, std::size_t>> fIndex;
+  // Room for five at first: the allocator's block for four holds a fifth anyway.
+  TMz_XmlPointerArray<T, 5> fNodes;
 };

@@ -140,10 +140,13 @@ void TMz_XmlDocument::saveToStream(QIODevice* pStream, bool pBeautify)
 
 QByteArray TMz_XmlDocument::saveToBytes(bool pBeautify)
 {
-  QBuffer Buffer;
-  Buffer.open(QIODevice::ReadWrite);
-  saveToStream(&Buffer, pBeautify);
-  return Buffer.data();
+  // The bytes saveToStream would write into a memory stream, without the
+  // stream's copy of them.
+  if (!fRoot)
+    return {};
+  TMz_StreamWriter Writer(nullptr, pBeautify);
+  fRoot->toStream(Writer);
+  return Writer.toUtf8();
 }
 
 QString TMz_XmlDocument::saveToString(bool pBeautify)

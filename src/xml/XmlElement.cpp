@@ -9,7 +9,11 @@
 
 bool TMz_XmlNodes::contains(const TMz_XmlElement* pNode) const
 {
-  return std::find(fItems.crbegin(), fItems.crend(), pNode) != fItems.crend();
+  // Searched from the end: the parser asks about the child it added last.
+  for (qsizetype I = fItems.size() - 1; I >= 0; --I)
+    if (fItems[I] == pNode)
+      return true;
+  return false;
 }
 
 TMz_XmlElement::TMz_XmlElement(TMz_XmlDocument* pDocument, TMz_XmlNode* pParent, const QString& pNamespace,
@@ -39,55 +43,49 @@ TMz_XmlElement::~TMz_XmlElement()
 
 void TMz_XmlElement::appendChild(TMz_XmlElement* pNode)
 {
-  if (!fNodes)
-    fNodes = std::make_unique<TMz_XmlNodes>();
-  fNodes->fItems.push_back(pNode);
+  fNodes.fItems.push_back(pNode);
 }
 
 void TMz_XmlElement::add(TMz_XmlElement* pNode)
 {
-  if (!pNode || (fNodes && fNodes->contains(pNode)))
+  if (!pNode || fNodes.contains(pNode))
     return;
   appendChild(pNode);
 }
 
 void TMz_XmlElement::remove(TMz_XmlElement* pNode)
 {
-  if (!fNodes)
-    return;
-  auto& Items = fNodes->fItems;
-  const auto It = std::find(Items.rbegin(), Items.rend(), pNode);
-  if (It == Items.rend())
-    return;
-  Items.erase(std::next(It).base());
-  delete pNode;
+  auto& Items = fNodes.fItems;
+  for (qsizetype I = Items.size() - 1; I >= 0; --I)
+    if (Items[I] == pNode) {
+      Items.erase(I);
+      delete pNode;
+      return;
+    }
 }
 
 void TMz_XmlElement::clear()
 {
-  if (!fNodes)
-    return;
   // Taken out first, so that a child's destructor never sees a half-emptied list.
-  const std::unique_ptr<TMz_XmlNodes> Nodes = std::move(fNodes);
-  for (TMz_XmlElement* Node : Nodes->fItems)
+  TMz_XmlPointerArray<TMz_XmlElement, 1> Items;
+  fNodes.fItems.moveTo(Items);
+  for (TMz_XmlElement* Node : Items)
     delete Node;
 }
 
 TMz_XmlElement* TMz_XmlElement::find(const QString& pTagname) const
 {
-  if (fNodes)
-    for (TMz_XmlElement* Node : *fNodes)
-      if (Node->nameView() == pTagname)
-        return Node;
+  for (TMz_XmlElement* Node : fNodes)
+    if (Node->nameView() == pTagname)
+      return Node;
   return nullptr;
 }
 
 TMz_XmlElement* TMz_XmlElement::find(const TMz_XmlNodeClass& pClass) const
 {
-  if (fNodes)
-    for (TMz_XmlElement* Node : *fNodes)
-      if (pClass.contains(Node))
-        return Node;
+  for (TMz_XmlElement* Node : fNodes)
+    if (pClass.contains(Node))
+      return Node;
   return nullptr;
 }
 
@@ -117,40 +115,35 @@ TMz_XmlElement* TMz_XmlElement::searchUpwardsForNode(const QString& pTagName) co
 
 bool TMz_XmlElement::defined(const QString& pNamespace) const
 {
-  if (fNamespaces && fNamespaces->containsKey(pNamespace))
+  if (fNamespaces.containsKey(pNamespace))
     return true;
   return TMz_XmlNode::defined(pNamespace);
 }
 
 TMz_XmlNamespace* TMz_XmlElement::getNamespace(const QString& pIndex) const
 {
-  return fNamespaces ? fNamespaces->find(pIndex) : nullptr;
+  return fNamespaces.find(pIndex);
 }
 
 void TMz_XmlElement::addNamespace(TMz_XmlNamespace* pNamespace)
 {
-  if (!pNamespace)
-    return;
-  if (!fNamespaces)
-    fNamespaces = std::make_unique<TMz_XmlNamespaces>();
-  fNamespaces->put(pNamespace->getQualifiedName(), pNamespace);
+  if (pNamespace)
+    fNamespaces.put(pNamespace);
 }
 
 void TMz_XmlElement::removeNamespace(TMz_XmlNamespace* pNamespace)
 {
-  if (fNamespaces && pNamespace && fNamespaces->find(pNamespace->getQualifiedName()) == pNamespace)
-    fNamespaces->remove(pNamespace->getQualifiedName());
+  if (pNamespace)
+    fNamespaces.removeValue(pNamespace);
 }
 
 void TMz_XmlElement::clearNamespaces()
 {
-  if (!fNamespaces)
-    return;
-  const std::unique_ptr<TMz_XmlNamespaces> Namespaces = std::move(fNamespaces);
-  for (const auto& Entry : *Namespaces) {
-    if (fAttributes)
-      fAttributes->removeValue(Entry.value);
-    delete Entry.value;
+  TMz_XmlNamespaces Namespaces;
+  fNamespaces.moveTo(Namespaces);
+  for (TMz_XmlNamespace* Namespace : Namespaces.values()) {
+    fAttributes.removeValue(Namespace);
+    delete Namespace;
   }
 }
 
@@ -158,15 +151,15 @@ void TMz_XmlElement::clearNamespaces()
 
 TMz_XmlAttribute* TMz_XmlElement::findAttribute(QStringView pAttr) const
 {
-  return fAttributes ? fAttributes->find(pAttr) : nullptr;
+  return fAttributes.find(pAttr);
 }
 
 void TMz_XmlElement::destroyAttribute(TMz_XmlAttribute* pAttr)
 {
   // A namespace declaration leaves the namespace index with it.
-  if (fNamespaces && !fNamespaces->isEmpty())
+  if (!fNamespaces.isEmpty())
     if (const auto* Namespace = dynamic_cast<const TMz_XmlNamespace*>(pAttr))
-      fNamespaces->removeValue(Namespace);
+      fNamespaces.removeValue(Namespace);
   delete pAttr;
 }
 
@@ -174,9 +167,7 @@ void TMz_XmlElement::addAttribute(TMz_XmlAttribute* pAttr)
 {
   if (!pAttr)
     return;
-  if (!fAttributes)
-    fAttributes = std::make_unique<TMz_XmlAttributes>();
-  TMz_XmlAttribute* Previous = fAttributes->put(pAttr->getQualifiedName(), pAttr);
+  TMz_XmlAttribute* Previous = fAttributes.put(pAttr);
   if (Previous && Previous != pAttr)
     destroyAttribute(Previous);
 }
@@ -289,25 +280,20 @@ bool TMz_XmlElement::getAttribute(const QString& pAttr, float& pValue) const
 
 void TMz_XmlElement::removeAttribute(TMz_XmlAttribute* pAttr)
 {
-  if (!fAttributes || !pAttr)
+  if (!pAttr || !fAttributes.removeValue(pAttr))
     return;
-  const QString Key = pAttr->getQualifiedName();
-  if (fAttributes->find(Key) != pAttr)
-    return;
-  fAttributes->remove(Key);
   // Handed back to the caller, so it must not stay reachable for clearNamespaces.
-  if (fNamespaces)
+  if (!fNamespaces.isEmpty())
     if (const auto* Namespace = dynamic_cast<const TMz_XmlNamespace*>(pAttr))
-      fNamespaces->removeValue(Namespace);
+      fNamespaces.removeValue(Namespace);
 }
 
 void TMz_XmlElement::clearAttributes()
 {
-  if (!fAttributes)
-    return;
-  const std::unique_ptr<TMz_XmlAttributes> Attributes = std::move(fAttributes);
-  for (const auto& Entry : *Attributes)
-    destroyAttribute(Entry.value);
+  TMz_XmlAttributes Attributes;
+  fAttributes.moveTo(Attributes);
+  for (TMz_XmlAttribute* Attr : Attributes.values())
+    destroyAttribute(Attr);
 }
 
 QString TMz_XmlElement::getAttribute(const QString& pIndex) const
@@ -324,8 +310,7 @@ QString TMz_XmlElement::getAttributeRaw(const QString& pIndex) const
 
 TMz_XmlAttribute* TMz_XmlElement::attributeForIndex(const QString& pIndex)
 {
-  if (!fAttributes)
-    fAttributes = std::make_unique<TMz_XmlAttributes>();
+  fAttributes.allocate();
   if (TMz_XmlAttribute* Attr = findAttribute(pIndex))
     return Attr;
   const qsizetype Colon = pIndex.indexOf(u':');
@@ -380,9 +365,9 @@ void TMz_XmlElement::toStream(TMz_StreamWriter& pStream) const
       else
         pStream.write(Pseudo.text);
     }
-  } else if (fAttributes) {
-    for (const auto& Entry : *fAttributes)
-      Entry.value->toStream(pStream);
+  } else {
+    for (const TMz_XmlAttribute* Attr : fAttributes.values())
+      Attr->toStream(pStream);
   }
   writeBody(pStream);
 }
@@ -393,7 +378,7 @@ void TMz_XmlElement::writeBody(TMz_StreamWriter& pStream) const
   switch (kind()) {
   case mzDefault: {
     const QString Value = getRawValue();
-    if ((!fNodes || fNodes->isEmpty()) && Value.isEmpty()) {
+    if (fNodes.isEmpty() && Value.isEmpty()) {
       pStream.write(u" />");
       if (Beautified)
         pStream.crlf();
@@ -402,14 +387,15 @@ void TMz_XmlElement::writeBody(TMz_StreamWriter& pStream) const
     pStream.write(u">");
     if (!Value.isEmpty())
       pStream.writeEscaped(Value);
-    if (fNodes) {
+    const bool HasChildList = fNodes.fItems.allocated();
+    if (HasChildList) {
       if (Beautified)
         pStream.crlf();
       pStream.indent();
       writeChildren(pStream);
       pStream.outdent();
     }
-    pStream.write(u"</", Beautified && fNodes);
+    pStream.write(u"</", Beautified && HasChildList);
     pStream.write(qualifiedName());
     pStream.write(u">");
     if (Beautified)
@@ -441,7 +427,6 @@ void TMz_XmlElement::writeBody(TMz_StreamWriter& pStream) const
 
 void TMz_XmlElement::writeChildren(TMz_StreamWriter& pStream) const
 {
-  if (fNodes)
-    for (const TMz_XmlElement* Node : *fNodes)
-      Node->toStream(pStream);
+  for (const TMz_XmlElement* Node : fNodes)
+    Node->toStream(pStream);
 }

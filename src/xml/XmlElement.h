@@ -2,9 +2,7 @@
 
 #include "xml/XmlDictionary.h"
 #include "xml/XmlNode.h"
-
-#include <memory>
-#include <vector>
+#include "xml/XmlPointerArray.h"
 
 class TMz_XmlAttribute;
 class TMz_XmlNamespace;
@@ -16,20 +14,22 @@ using TMz_XmlNamespaces = TMz_XmlDictionary<TMz_XmlNamespace>;
 class TMz_XmlNodes
 {
 public:
-  using const_iterator = std::vector<TMz_XmlElement*>::const_iterator;
-
   int count() const { return static_cast<int>(fItems.size()); }
   bool isEmpty() const { return fItems.empty(); }
-  TMz_XmlElement* at(int pIndex) const { return fItems.at(static_cast<std::size_t>(pIndex)); }
+  TMz_XmlElement* at(int pIndex) const
+  {
+    Q_ASSERT(pIndex >= 0 && pIndex < count());
+    return fItems[pIndex];
+  }
   TMz_XmlElement* operator[](int pIndex) const { return at(pIndex); }
   TMz_XmlElement* last() const { return fItems.empty() ? nullptr : fItems.back(); }
   bool contains(const TMz_XmlElement* pNode) const;
-  const_iterator begin() const { return fItems.cbegin(); }
-  const_iterator end() const { return fItems.cend(); }
+  TMz_XmlElement* const* begin() const { return fItems.begin(); }
+  TMz_XmlElement* const* end() const { return fItems.end(); }
 
 private:
   friend class TMz_XmlElement;
-  std::vector<TMz_XmlElement*> fItems;
+  TMz_XmlPointerArray<TMz_XmlElement, 1> fItems;
 };
 
 // An element: ordinary element, header, document type, data section or
@@ -46,9 +46,15 @@ public:
   ~TMz_XmlElement() override;
 
   // Each absent (nullptr) until first needed.
-  TMz_XmlNodes* nodes() const { return fNodes.get(); }
-  TMz_XmlAttributes* attributes() const { return fAttributes.get(); }
-  TMz_XmlNamespaces* namespaces() const { return fNamespaces.get(); }
+  TMz_XmlNodes* nodes() const { return fNodes.fItems.allocated() ? const_cast<TMz_XmlNodes*>(&fNodes) : nullptr; }
+  TMz_XmlAttributes* attributes() const
+  {
+    return fAttributes.allocated() ? const_cast<TMz_XmlAttributes*>(&fAttributes) : nullptr;
+  }
+  TMz_XmlNamespaces* namespaces() const
+  {
+    return fNamespaces.allocated() ? const_cast<TMz_XmlNamespaces*>(&fNamespaces) : nullptr;
+  }
 
   // Appends pNode and takes ownership; pNode's parent is left as it is. A node
   // this element holds already is not added again (it would be destroyed twice).
@@ -132,7 +138,8 @@ private:
   void writeBody(TMz_StreamWriter& pStream) const;
   void writeChildren(TMz_StreamWriter& pStream) const;
 
-  std::unique_ptr<TMz_XmlNodes> fNodes;
-  std::unique_ptr<TMz_XmlAttributes> fAttributes;
-  std::unique_ptr<TMz_XmlNamespaces> fNamespaces;
+  // Inline, one word each; their blocks come into being with the first entry.
+  TMz_XmlNodes fNodes;
+  TMz_XmlAttributes fAttributes;
+  TMz_XmlNamespaces fNamespaces;
 };

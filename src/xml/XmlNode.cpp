@@ -4,11 +4,10 @@
 
 TMz_XmlNode::TMz_XmlNode(TMz_XmlDocument* pDocument, TMz_XmlNode* pParent, const QString& pNamespace,
                          const QString& pName)
-  : fDocument(pDocument), fParent(pParent)
+  : fDocument(pDocument), fParent(pParent), fQualifiedName(pNamespace.isEmpty() ? pName : QString())
 {
-  if (pNamespace.isEmpty())
-    fQualifiedName = pName; // shares the text, no copy
-  else
+  // Without a namespace the name's text is shared, not copied.
+  if (!pNamespace.isEmpty())
     assignName(pNamespace, pName);
 }
 

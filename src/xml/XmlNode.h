@@ -93,6 +93,8 @@ public:
 
   // Both parts equal, case-sensitively.
   bool equals(QStringView pNamespace, QStringView pName) const;
+  // The qualified name as stored, without a copy; dictionaries key by it.
+  const QString& qualifiedName() const { return fQualifiedName; }
 
   // The node as an element, or nullptr: cheaper than a dynamic_cast on the
   // parser's path.
@@ -101,11 +103,13 @@ public:
 
 protected:
   const QString& rawValue() const { return fValue; }
-  const QString& qualifiedName() const { return fQualifiedName; }
   QStringView nameView() const;
   QString formatValue(const TValue& pValue) const;
 
 private:
+  // The parser moves the values of the nodes it creates in place.
+  friend class TMz_XmlParser;
+
   void assignName(QStringView pNamespace, QStringView pName);
 
   TMz_XmlDocument* fDocument;

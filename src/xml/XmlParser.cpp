@@ -8,6 +8,7 @@
 #include "xml/XmlText.h"
 
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -35,14 +36,24 @@ bool isTokenChar(char16_t pChar)
   return pChar < 128 && cTokenChars[pChar];
 }
 
+// Equal texts; inline, as the interning tables compare on every name and
+// names are short.
+bool sameText(const QString& pA, QStringView pB)
+{
+  const qsizetype Size = pB.size();
+  if (pA.size() != Size)
+    return false;
+  const char16_t* const A = reinterpret_cast<const char16_t*>(pA.constData());
+  const char16_t* const B = pB.utf16();
+  for (qsizetype I = 0; I < Size; ++I)
+    if (A[I] != B[I])
+      return false;
+  return true;
+}
+
 bool isContentChar(char16_t pChar)
 {
   return pChar != 0 && pChar != u'<' && pChar != u'>' && pChar != cEndOfData;
-}
-
-QString decoded(QString pText)
-{
-  return pText.contains(u'&') ? decodeXmlEntities(pText) : pText;
 }
 
 // Counts the open start tags while one is being read.
@@ -61,6 +72,7 @@ private:
 const QString cCommentName = QStringLiteral("COMMENT");
 const QString cDataName = QStringLiteral("CDATA");
 const QString cDocTypeName = QStringLiteral("DOCTYPE");
+const QString cNoName;
 
 } // namespace
 
@@ -71,12 +83,13 @@ TMz_XmlParser::TMz_XmlParser(TMz_XmlDocument& pDocument, TMz_StreamReader& pRead
 
 // ---- characters ----
 
-char16_t TMz_XmlParser::next()
+// Called per character of markup: kept inline.
+Q_ALWAYS_INLINE char16_t TMz_XmlParser::next()
 {
   return static_cast<char16_t>(fReader.Read());
 }
 
-bool TMz_XmlParser::eod()
+Q_ALWAYS_INLINE bool TMz_XmlParser::eod()
 {
   return fReader.eod() && !fReader.readAhead(fReader.position() + 1);
 }
@@ -99,12 +112,40 @@ qint64 TMz_XmlParser::scan(qint64 pFrom, TKeep pKeep)
   }
 }
 
-const QString& TMz_XmlParser::intern(QStringView pText)
+const QString& TMz_XmlParser::internName(QStringView pText)
 {
-  const auto It = fNames.find(pText);
-  if (It != fNames.end())
-    return *It;
-  return *fNames.emplace(pText.toString()).first;
+  const std::size_t Slot =
+    (std::size_t(pText.size()) * 131 + pText.front().unicode() * 31 + pText.back().unicode()) % fRecentNames.size();
+  const QString*& Recent = fRecentNames[Slot];
+  if (Recent && sameText(*Recent, pText))
+    return *Recent;
+  auto It = fNames.find(pText);
+  if (It == fNames.end())
+    It = fNames.emplace(pText.toString()).first;
+  Recent = &*It; // the set's elements never move
+  return *Recent;
+}
+
+QString TMz_XmlParser::internValue(QStringView pText)
+{
+  constexpr qsizetype cLongestShared = 16;
+  if (pText.isEmpty() || pText.size() > cLongestShared)
+    return pText.toString();
+  const char16_t* const Chars = pText.utf16();
+  const qsizetype Size = pText.size();
+  const std::size_t Slot =
+    (std::size_t(Size) * 131 + Chars[0] * 31 + Chars[Size / 2] * 7 + Chars[Size - 1]) % fRecentValues.size();
+  QString& Recent = fRecentValues[Slot];
+  if (!sameText(Recent, pText))
+    Recent = pText.toString();
+  return Recent;
+}
+
+void TMz_XmlParser::skipWhitespace()
+{
+  const qint64 Position = fReader.position();
+  if (Position < fReader.decodedText().size())
+    fReader.setPosition(scan(Position, isWhitespace));
 }
 
 // ---- errors and hook ----
@@ -146,12 +187,12 @@ void TMz_XmlParser::release(TMz_XmlNode* pNode)
 
 // ---- scanners ----
 
-QString TMz_XmlParser::readToken()
+const QString& TMz_XmlParser::readToken()
 {
   while (!eod()) {
     const char16_t C = next();
     if (C == 0)
-      return {};
+      return cNoName;
     if (isWhitespace(C))
       continue;
     if (!isTokenChar(C))
@@ -159,19 +200,18 @@ QString TMz_XmlParser::readToken()
     const qint64 Start = fReader.position() - 1;
     const qint64 End = scan(Start + 1, isTokenChar);
     fReader.setPosition(End);
-    return intern(fReader.decodedText().mid(Start, End - Start));
+    return internName(fReader.decodedText().mid(Start, End - Start));
   }
-  return {};
+  return cNoName;
 }
 
 TMz_XmlParser::TName TMz_XmlParser::readName()
 {
-  TName Name;
-  Name.local = readToken();
+  TName Name{&cNoName, &readToken()};
   if (fReader.Current() == u':') {
-    Name.prefix = Name.local;
+    Name.fPrefix = Name.fLocal;
     fReader.forward(1);
-    Name.local = readToken();
+    Name.fLocal = &readToken();
   }
   return Name;
 }
@@ -182,10 +222,14 @@ QString TMz_XmlParser::readUntilText(QStringView pTerminator)
   qint64 From = Start;
   for (;;) {
     const QStringView Text = fReader.decodedText();
-    const qsizetype At = Text.indexOf(pTerminator, From);
-    if (At >= 0) {
-      fReader.setPosition(At);
-      return Text.mid(Start, At - Start).toString();
+    const qsizetype Last = Text.size() - pTerminator.size();
+    // The first character's search is vectorised; most of its hits are the terminator.
+    for (qsizetype At = Text.indexOf(pTerminator.front(), From); At >= 0 && At <= Last;
+         At = Text.indexOf(pTerminator.front(), At + 1)) {
+      if (Text.mid(At, pTerminator.size()) == pTerminator) {
+        fReader.setPosition(At);
+        return Text.mid(Start, At - Start).toString();
+      }
     }
     const qint64 End = Text.size();
     fReader.readAhead(End + fDocument.token_buffer_size());
@@ -235,13 +279,18 @@ QString TMz_XmlParser::readQuoted()
   if (Quote != u'"' && Quote != u'\'')
     fail(QStringLiteral("invalid character"));
   const qint64 Start = fReader.position();
-  const qint64 End = scan(Start, [Quote](char16_t C) { return C != Quote; });
+  bool HasReference = false;
+  const qint64 End = scan(Start, [Quote, &HasReference](char16_t C) {
+    HasReference |= C == u'&';
+    return C != Quote;
+  });
   if (End >= fReader.decodedText().size()) {
     fReader.setPosition(End);
     return {};
   }
   fReader.setPosition(End + 1);
-  return fReader.decodedText().mid(Start, End - Start).toString();
+  const QStringView Value = fReader.decodedText().mid(Start, End - Start);
+  return HasReference ? decodeXmlEntities(Value) : internValue(Value);
 }
 
 // ---- tags ----
@@ -261,7 +310,7 @@ void TMz_XmlParser::readAttributeValue(TMz_XmlNode* pAttribute, const char* pMes
       return;
     }
     if (C == u'=') {
-      pAttribute->setRawValue(decoded(readQuoted()));
+      pAttribute->fValue = readQuoted(); // the parser's own node: no hook override to honour
       return;
     }
     fail(pMessage, {pAttribute->getQualifiedName()});
@@ -302,17 +351,17 @@ void TMz_XmlParser::readAttribute(TMz_XmlNode* pNode)
 {
   fReader.revert(1);
   const TName Name = readName();
-  if (Name.local.isEmpty()) {
-    if (Name.prefix.isEmpty())
+  if (Name.local().isEmpty()) {
+    if (Name.prefix().isEmpty())
       fail(QStringLiteral("missing attribute name - invalid character found"));
-    fail("incomplete namespace declaration \"%s\" for attribute name", {Name.prefix});
+    fail("incomplete namespace declaration \"%s\" for attribute name", {Name.prefix()});
   }
   TMz_XmlElement* Element = pNode->asElement();
 
-  if (Name.prefix == u"xmlns") {
+  if (Name.prefix() == u"xmlns") {
     if (!Element)
       fail("failed to define namespace in none element node \"%s\"", {pNode->getQualifiedName()});
-    auto* Namespace = new TMz_XmlNamespace(&fDocument, Element, QString(), Name.local);
+    auto* Namespace = new TMz_XmlNamespace(&fDocument, Element, QString(), Name.local());
     try {
       readAttributeValue(Namespace, "invalid character while parsing namespace \"%s\"");
     } catch (...) {
@@ -324,15 +373,15 @@ void TMz_XmlParser::readAttribute(TMz_XmlNode* pNode)
     return;
   }
 
-  TMz_XmlNode* Attribute = offerHook(pNode, Name.prefix, Name.local, mzAttribute);
+  TMz_XmlNode* Attribute = offerHook(pNode, Name.prefix(), Name.local(), mzAttribute);
   const bool Own = Attribute == nullptr;
   try {
     if (Own) {
-      Attribute = new TMz_XmlAttribute(&fDocument, pNode, Name.prefix, Name.local);
+      Attribute = new TMz_XmlAttribute(&fDocument, pNode, Name.prefix(), Name.local());
       readAttributeValue(Attribute, "invalid character while parsing attribute \"%s\"");
     }
-    if (!Name.prefix.isEmpty() && !Attribute->defined(Name.prefix))
-      fail("namespace \"%s\" not defined for attribute \"%s\"", {Name.prefix, Name.local});
+    if (!Name.prefix().isEmpty() && !Attribute->defined(Name.prefix()))
+      fail("namespace \"%s\" not defined for attribute \"%s\"", {Name.prefix(), Name.local()});
   } catch (...) {
     if (Attribute) {
       if (Element)
@@ -353,6 +402,7 @@ void TMz_XmlParser::readAttribute(TMz_XmlNode* pNode)
 void TMz_XmlParser::parseChildren(TMz_XmlNode* pNode)
 {
   for (;;) {
+    skipWhitespace(); // the indentation between tags, in one scan
     const char16_t C = next();
     switch (C) {
     case 0:
@@ -409,10 +459,10 @@ bool TMz_XmlParser::parseEndTag(TMz_XmlNode* pNode)
   if (!pNode || !pNode->asElement())
     fail(QStringLiteral("parent node is not a xml element"));
   const TName Name = readName();
-  if (!pNode->equals(Name.prefix, Name.local))
-    fail("failed to close tag \"%s\" - closing tag \"%s\" found instead", {pNode->name(), Name.local});
+  if (!pNode->equals(Name.prefix(), Name.local()))
+    fail("failed to close tag \"%s\" - closing tag \"%s\" found instead", {pNode->name(), Name.local()});
   if (next() != u'>')
-    fail("invalid character in closing tag %s", {Name.local});
+    fail("invalid character in closing tag %s", {Name.local()});
   pNode->setClosed(true);
   return true;
 }
@@ -502,7 +552,10 @@ void TMz_XmlParser::parseData(TMz_XmlNode* pNode, qint64 pStart)
   if (Own)
     Node = createSpecial(&fDocument, pNode, cDataName, mzData);
   try {
-    Node->setRawValue(readSection());
+    if (Own)
+      Node->fValue = readSection(); // moved in: the parser's own node
+    else
+      Node->setRawValue(readSection());
     Node->setClosed(true);
   } catch (...) {
     release(Node);
@@ -565,21 +618,21 @@ void TMz_XmlParser::parseStartTag(TMz_XmlNode* pNode)
   if (fDepth >= cMaxDepth)
     fail("elements nested deeper than %d levels", {QString::number(cMaxDepth)});
   const TName Name = readName();
-  if (Name.local.isEmpty()) {
-    if (Name.prefix.isEmpty())
+  if (Name.local().isEmpty()) {
+    if (Name.prefix().isEmpty())
       fail(QStringLiteral("invalid char in tag name"));
-    fail("incomplete namespace declaration \"%s\" for tag name", {Name.prefix});
+    fail("incomplete namespace declaration \"%s\" for tag name", {Name.prefix()});
   }
-  TMz_XmlNode* Node = offerHook(pNode, Name.prefix, Name.local, mzDefault);
+  TMz_XmlNode* Node = offerHook(pNode, Name.prefix(), Name.local(), mzDefault);
   const bool Own = Node == nullptr;
   if (Own)
-    Node = new TMz_XmlElement(&fDocument, pNode, Name.prefix, Name.local);
+    Node = new TMz_XmlElement(&fDocument, pNode, Name.prefix(), Name.local());
   try {
     const TDepthGuard Depth(fDepth);
     if (readAttributes(Node))
       parseChildren(Node);
-    if (!Name.prefix.isEmpty() && !Node->defined(Name.prefix))
-      fail("namespace \"%s\" not defined for tag \"%s\"", {Name.prefix, Name.local});
+    if (!Name.prefix().isEmpty() && !Node->defined(Name.prefix()))
+      fail("namespace \"%s\" not defined for tag \"%s\"", {Name.prefix(), Name.local()});
     if (!Node->closed())
       fail("tag \"%s\" not closed", {Node->getQualifiedName()});
   } catch (...) {

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <array>
 #include <unordered_set>
 
 class TMz_XmlDocument;
@@ -31,10 +32,13 @@ public:
   void parseChildren(TMz_XmlNode* pNode);
 
 private:
+  // A name as read: both parts point into the parser's name table.
   struct TName
   {
-    QString prefix;
-    QString local;
+    const QString* fPrefix;
+    const QString* fLocal;
+    const QString& prefix() const { return *fPrefix; }
+    const QString& local() const { return *fLocal; }
   };
 
   bool parseNode(TMz_XmlNode* pNode);
@@ -51,10 +55,11 @@ private:
   void readAttributeValue(TMz_XmlNode* pAttribute, const char* pMessage);
 
   TName readName();
-  QString readToken();
+  const QString& readToken();
   QString readUntilText(QStringView pTerminator);
   QString readUntilChar(char16_t pStop);
   QString readContent();
+  // The value between quotes, its references decoded.
   QString readQuoted();
   // The index of the first character from pFrom on that fails pKeep, or the
   // end of the data; reads ahead in blocks as the scan goes.
@@ -69,7 +74,10 @@ private:
   // Takes a node whose construct failed out of its parent and destroys it.
   static void release(TMz_XmlNode* pNode);
   static bool isHeldByParent(TMz_XmlNode* pNode);
-  const QString& intern(QStringView pText);
+  // One shared text per distinct name, and per distinct short attribute value.
+  const QString& internName(QStringView pText);
+  QString internValue(QStringView pText);
+  void skipWhitespace();
 
   [[noreturn]] void fail(const QString& pMessage) const;
   [[noreturn]] void fail(const char* pFormat, const QStringList& pArgs) const;
@@ -91,6 +99,11 @@ private:
   // The data section read last, for joining a section that directly follows it.
   TMz_XmlNode* fLastData = nullptr;
   qint64 fLastDataEnd = -1;
-  // Names repeat throughout a document; each distinct one is allocated once.
+  // Names repeat throughout a document: each distinct one is allocated once,
+  // and a small direct-mapped table in front catches the runs of the same few.
   std::unordered_set<QString, THash, TEqual> fNames;
+  std::array<const QString*, 256> fRecentNames{};
+  // Short values repeat too ("en-us", "question", "True"); a direct-mapped
+  // table shares the recent ones without growing on the many that never repeat.
+  std::array<QString, 1024> fRecentValues;
 };

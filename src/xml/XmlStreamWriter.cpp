@@ -1,7 +1,6 @@
 #include "xml/XmlStreamWriter.h"
 
 #include "xml/XmlErrors.h"
-#include "xml/XmlText.h"
 
 #include <QIODevice>
 #include <QStringEncoder>
@@ -13,35 +12,76 @@ TMz_StreamWriter::TMz_StreamWriter(QIODevice* pStream, bool pBeautify)
     fIndent.emplace();
 }
 
+void TMz_StreamWriter::grow(qsizetype pCount)
+{
+  fText.resize(std::max<qsizetype>({fLength + pCount, 2 * fText.size(), 4096}));
+  fData = reinterpret_cast<char16_t*>(fText.data());
+}
+
+const QString& TMz_StreamWriter::text() const
+{
+  fText.truncate(fLength);
+  return fText;
+}
+
 void TMz_StreamWriter::writeEscaped(QStringView pData)
 {
-  appendEscapedXml(fText, pData);
+  const char16_t* const Begin = pData.utf16();
+  const char16_t* const End = Begin + pData.size();
+  const char16_t* Run = Begin;
+  for (const char16_t* P = Begin; P != End; ++P) {
+    QStringView Reference;
+    switch (*P) {
+    case u'&': Reference = u"&amp;"; break;
+    case u'<': Reference = u"&lt;"; break;
+    case u'>': Reference = u"&gt;"; break;
+    case u'"': Reference = u"&quot;"; break;
+    default: continue;
+    }
+    append(QStringView(Run, P));
+    append(Reference);
+    Run = P + 1;
+  }
+  append(QStringView(Run, End));
 }
 
 void TMz_StreamWriter::writeData(QStringView pData)
 {
-  static constexpr QStringView cEnd = u"]]>";
   qsizetype From = 0;
-  for (qsizetype At = pData.indexOf(cEnd); At >= 0; At = pData.indexOf(cEnd, From)) {
+  for (qsizetype At = pData.indexOf(u']'); At >= 0 && At + 2 < pData.size(); At = pData.indexOf(u']', At + 1)) {
+    if (pData[At + 1] != u']' || pData[At + 2] != u'>')
+      continue;
     // "]]" ends this section, ">" opens the next one.
-    fText.append(pData.mid(From, At + 2 - From));
-    fText.append(u"]]><![CDATA[");
+    append(pData.mid(From, At + 2 - From));
+    append(u"]]><![CDATA[");
     From = At + 2;
   }
-  fText.append(pData.mid(From));
+  append(pData.mid(From));
+}
+
+QByteArray TMz_StreamWriter::toUtf8() const
+{
+  return QStringView(fData, fLength).toUtf8();
 }
 
 void TMz_StreamWriter::flush()
 {
   if (!fStream)
     return;
-  const QByteArray Bytes = fText.toUtf8();
   if (!fStream->seek(0))
     throw EMz_XmlFileError(QStringLiteral("failed to write stream - %1").arg(fStream->errorString()));
-  constexpr qsizetype cBlockSize = 1048576;
-  for (qsizetype Offset = 0; Offset < Bytes.size(); Offset += cBlockSize) {
-    const qsizetype Count = std::min(cBlockSize, Bytes.size() - Offset);
-    if (fStream->write(Bytes.constData() + Offset, Count) != Count)
+  // Encoded block by block rather than as one copy of the whole text: a block
+  // of this many UTF-16 units never exceeds 1 MiB of UTF-8, and the stateful
+  // encoder completes a surrogate pair cut by the block end.
+  constexpr qsizetype cBlockUnits = 1048576 / 3;
+  QStringEncoder Encoder(QStringConverter::Utf8);
+  QByteArray Block;
+  for (qsizetype Offset = 0; Offset < fLength; Offset += cBlockUnits) {
+    const QStringView Units(fData + Offset, std::min(cBlockUnits, fLength - Offset));
+    Block.resize(Encoder.requiredSpace(Units.size()));
+    char* End = Encoder.appendToBuffer(Block.data(), Units);
+    const qsizetype Count = End - Block.constData();
+    if (fStream->write(Block.constData(), Count) != Count)
       throw EMz_XmlFileError(QStringLiteral("failed to write stream - %1").arg(fStream->errorString()));
   }
 }

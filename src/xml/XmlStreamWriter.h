@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <cstring>
 #include <optional>
 
 class QIODevice;
@@ -18,21 +19,21 @@ public:
   bool beautified() const { return fBeautified; }
   void setBeautified(bool pBeautified) { fBeautified = pBeautified; }
   // The text accumulated so far.
-  const QString& text() const { return fText; }
+  const QString& text() const;
 
   // Appends pData, after the current indentation when pIndent is set.
   void write(QStringView pData, bool pIndent = false)
   {
     if (pIndent && fIndent)
-      fText.append(*fIndent);
-    fText.append(pData);
+      append(*fIndent);
+    append(pData);
   }
   // Appends pData with "&", "<", ">" and '"' written as entity references.
   void writeEscaped(QStringView pData);
   // Appends the content of a data section; a "]]>" inside it is split across
   // two adjacent sections, which the parser joins again.
   void writeData(QStringView pData);
-  void crlf() { fText.append(u"\r\n"); }
+  void crlf() { append(u"\r\n"); }
   void indent()
   {
     if (fBeautified && fIndent)
@@ -46,10 +47,26 @@ public:
   // Writes the whole text to the stream, from its position 0; the stream is
   // not truncated and the text stays in the writer.
   void flush();
+  // The whole text encoded as flush writes it.
+  QByteArray toUtf8() const;
 
 private:
+  // The writer's hot path: a copy into spare room, growing geometrically.
+  void append(QStringView pData)
+  {
+    const qsizetype Count = pData.size();
+    if (fLength + Count > fText.size())
+      grow(Count);
+    std::memcpy(fData + fLength, pData.utf16(), sizeof(char16_t) * std::size_t(Count));
+    fLength += Count;
+  }
+  void grow(qsizetype pCount);
+
   bool fBeautified;
   std::optional<QString> fIndent; // present only when created beautified
   QIODevice* fStream;             // not owned
-  QString fText;
+  // fText holds the text in its first fLength characters; the rest is room.
+  mutable QString fText;
+  char16_t* fData = nullptr;
+  qsizetype fLength = 0;
 };

@@ -2,11 +2,6 @@
 
 namespace {
 
-bool needsEscape(char16_t pChar)
-{
-  return pChar == u'&' || pChar == u'<' || pChar == u'>' || pChar == u'"';
-}
-
 // The code point of a reference body such as "amp", "#65" or "#x41" (the
 // text between "&" and ";"), or 0 when it is none the parser decodes.
 char32_t referencedCharacter(QStringView pBody)
@@ -48,26 +43,6 @@ char32_t referencedCharacter(QStringView pBody)
 }
 
 } // namespace
-
-void appendEscapedXml(QString& pOut, QStringView pText)
-{
-  const char16_t* const Begin = pText.utf16();
-  const char16_t* const End = Begin + pText.size();
-  const char16_t* Run = Begin;
-  for (const char16_t* P = Begin; P != End; ++P) {
-    if (!needsEscape(*P))
-      continue;
-    pOut.append(QStringView(Run, P));
-    switch (*P) {
-    case u'&': pOut.append(u"&amp;"); break;
-    case u'<': pOut.append(u"&lt;"); break;
-    case u'>': pOut.append(u"&gt;"); break;
-    default: pOut.append(u"&quot;"); break;
-    }
-    Run = P + 1;
-  }
-  pOut.append(QStringView(Run, End));
-}
 
 QString decodeXmlEntities(QStringView pText)
 {

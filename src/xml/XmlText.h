@@ -3,11 +3,7 @@
 #include <QString>
 #include <QStringView>
 
-// The text rules the serialiser and the parser share.
-
-// Appends pText to pOut with "&", "<", ">" and '"' as "&amp;", "&lt;", "&gt;"
-// and "&quot;".
-void appendEscapedXml(QString& pOut, QStringView pText);
+// Reading the references the serialiser writes for markup characters.
 
 // pText with the five predefined entities ("&amp;", "&lt;", "&gt;", "&quot;",
 // "&apos;") and numeric character references ("&#65;", "&#x41;") replaced by

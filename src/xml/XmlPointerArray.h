@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+// A growable array of pointers in one heap block, with a spare word for its
+// user (the dictionaries keep their hash index there). An element's child list
+// and attribute dictionary are mostly one to four entries: one word inline and
+// one small block per list keep a large tree small and its allocations few.
+// Absent (no block) until the first entry; "allocated" says whether a block
+// exists, even an emptied one. Never owns what the pointers point to.
+template <class T, qint32 FirstCapacity>
+class TMz_XmlPointerArray
+{
+public:
+  TMz_XmlPointerArray() = default;
+  TMz_XmlPointerArray(const TMz_XmlPointerArray&) = delete;
+  TMz_XmlPointerArray& operator=(const TMz_XmlPointerArray&) = delete;
+  ~TMz_XmlPointerArray() { release(); }
+
+  bool allocated() const { return fBlock != nullptr; }
+  qsizetype size() const { return fBlock ? fBlock->count : 0; }
+  bool empty() const { return size() == 0; }
+  T* const* begin() const { return fBlock ? items() : nullptr; }
+  T* const* end() const { return fBlock ? items() + fBlock->count : nullptr; }
+  T* operator[](qsizetype pIndex) const { return items()[pIndex]; }
+  T*& operator[](qsizetype pIndex) { return items()[pIndex]; }
+  T* back() const { return items()[fBlock->count - 1]; }
+
+  // Makes the block exist (empty) without adding anything.
+  void allocate()
+  {
+    if (!fBlock)
+      reallocate(FirstCapacity);
+  }
+
+  void push_back(T* pItem)
+  {
+    if (!fBlock || fBlock->count == fBlock->capacity)
+      reallocate(fBlock ? fBlock->capacity * 2 : FirstCapacity);
+    items()[fBlock->count++] = pItem;
+  }
+
+  void erase(qsizetype pIndex)
+  {
+    std::memmove(items() + pIndex, items() + pIndex + 1,
+                 sizeof(T*) * std::size_t(fBlock->count - pIndex - 1));
+    --fBlock->count;
+  }
+
+  // The spare word; null until set.
+  void* spare() const { return fBlock ? fBlock->spare : nullptr; }
+  void setSpare(void* pSpare) { fBlock->spare = pSpare; }
+
+  // Frees the block (the spare word must have been cleared by its user).
+  void release()
+  {
+    std::free(fBlock);
+    fBlock = nullptr;
+  }
+
+  // Hands the block over to pOther (which must be empty).
+  void moveTo(TMz_XmlPointerArray& pOther)
+  {
+    pOther.release();
+    pOther.fBlock = fBlock;
+    fBlock = nullptr;
+  }
+
+private:
+  // The header; the pointers follow it in the same block.
+  struct TBlock
+  {
+    qint32 count;
+    qint32 capacity;
+    void* spare;
+  };
+
+  T** items() const { return reinterpret_cast<T**>(fBlock + 1); }
+
+  void reallocate(qint32 pCapacity)
+  {
+    const std::size_t Bytes = sizeof(TBlock) + sizeof(T*) * std::size_t(std::max(pCapacity, 1));
+    auto* Block = static_cast<TBlock*>(std::realloc(fBlock, Bytes));
+    if (!Block)
+      throw std::bad_alloc();
+    if (!fBlock) {
+      Block->count = 0;
+      Block->spare = nullptr;
+    }
+    Block->capacity = pCapacity;
+    fBlock = Block;
+  }
+
+  TBlock* fBlock = nullptr;
+};

@@ -40,6 +40,9 @@ QString FloatToStr(double AValue, const TFormatSettings& AFormat)
     return AValue > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
   if (AValue == 0)
     return QStringLiteral("0");
+  // Whole numbers (most chart positions) need no digit splitting.
+  if (std::fabs(AValue) < 1e15 && AValue == std::trunc(AValue))
+    return QString::number(static_cast<qint64>(AValue));
 
   std::string Digits;
   int Exponent = 0;

@@ -26,33 +26,36 @@ public:
 
   int Count() const { return static_cast<int>(FPairs.size()); }
   bool IsEmpty() const { return FPairs.empty(); }
-  bool ContainsKey(const QString& AKey) const { return FIndex.contains(AKey); }
+  bool ContainsKey(const QString& AKey) const { return IndexOf(AKey) >= 0; }
 
   bool TryGetValue(const QString& AKey, V& AValue) const
   {
-    const auto It = FIndex.constFind(AKey);
-    if (It == FIndex.cend())
+    const std::ptrdiff_t Index = IndexOf(AKey);
+    if (Index < 0)
       return false;
-    AValue = FPairs[*It].second;
+    AValue = FPairs[static_cast<std::size_t>(Index)].second;
     return true;
   }
 
   // The stored value, or nullptr when the key is absent.
   const V* Find(const QString& AKey) const
   {
-    const auto It = FIndex.constFind(AKey);
-    return It == FIndex.cend() ? nullptr : &FPairs[*It].second;
+    const std::ptrdiff_t Index = IndexOf(AKey);
+    return Index < 0 ? nullptr : &FPairs[static_cast<std::size_t>(Index)].second;
   }
 
   void AddOrSetValue(const QString& AKey, V AValue)
   {
-    const auto It = FIndex.constFind(AKey);
-    if (It != FIndex.cend()) {
-      FPairs[*It].second = std::move(AValue);
+    const std::ptrdiff_t Index = IndexOf(AKey);
+    if (Index >= 0) {
+      FPairs[static_cast<std::size_t>(Index)].second = std::move(AValue);
       return;
     }
-    FIndex.insert(AKey, FPairs.size());
     FPairs.emplace_back(AKey, std::move(AValue));
+    if (!FIndex.isEmpty())
+      FIndex.insert(AKey, FPairs.size() - 1);
+    else if (FPairs.size() > SmallSize)
+      Reindex(0);
   }
 
   // Raises EDuplicateKey when the key is present already.
@@ -65,14 +68,14 @@ public:
 
   bool Remove(const QString& AKey)
   {
-    const auto It = FIndex.constFind(AKey);
-    if (It == FIndex.cend())
+    const std::ptrdiff_t Index = IndexOf(AKey);
+    if (Index < 0)
       return false;
-    const std::size_t Position = *It;
-    FIndex.erase(It);
-    FPairs.erase(FPairs.begin() + static_cast<std::ptrdiff_t>(Position));
-    for (std::size_t I = Position; I < FPairs.size(); ++I)
-      FIndex[FPairs[I].first] = I;
+    FPairs.erase(FPairs.begin() + Index);
+    if (!FIndex.isEmpty()) {
+      FIndex.remove(AKey);
+      Reindex(static_cast<std::size_t>(Index));
+    }
     return true;
   }
 
@@ -97,6 +100,29 @@ public:
   }
 
 private:
+  // Most maps hold a handful of entries (a text per language, a few
+  // parameters): those are searched directly and need no hash index.
+  static constexpr std::size_t SmallSize = 8;
+
+  std::ptrdiff_t IndexOf(const QString& AKey) const
+  {
+    if (FIndex.isEmpty()) {
+      for (std::size_t I = 0; I < FPairs.size(); ++I)
+        if (FPairs[I].first == AKey)
+          return static_cast<std::ptrdiff_t>(I);
+      return -1;
+    }
+    const auto It = FIndex.constFind(AKey);
+    return It == FIndex.cend() ? -1 : static_cast<std::ptrdiff_t>(*It);
+  }
+
+  // Indexes the entries from AFrom on.
+  void Reindex(std::size_t AFrom)
+  {
+    for (std::size_t I = AFrom; I < FPairs.size(); ++I)
+      FIndex[FPairs[I].first] = I;
+  }
+
   std::vector<TPair> FPairs;
   QHash<QString, std::size_t> FIndex;
 };

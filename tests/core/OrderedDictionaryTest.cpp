@@ -161,3 +161,38 @@ TEST(OrderedDictionaryKeys, AreComparedExactly)
     EXPECT_FALSE(Dictionary.ContainsKey(QString::fromLatin1(Absent))) << Absent;
   }
 }
+
+// Large maps look keys up through a hash index that small ones do without;
+// it must stay right across growing past the threshold, removing and clearing.
+TEST(OrderedDictionaryLarge, KeepsLookupsRightAcrossTheIndexThreshold)
+{
+  TDictionary Dictionary;
+  QStringList Expected;
+  for (int I = 0; I < 40; ++I) {
+    const QString Key = QStringLiteral("k%1").arg((I * 17) % 40);
+    Dictionary.Add(Key, I);
+    Expected << Key;
+    for (int J = 0; J <= I; ++J)
+      ASSERT_EQ(*Dictionary.Find(Expected[J]), J) << "after adding " << I;
+  }
+  EXPECT_THROW(Dictionary.Add(Expected[5], 0), EDuplicateKey);
+
+  QStringList Removed;
+  for (int I = 39; I >= 0; I -= 3) {
+    ASSERT_TRUE(Dictionary.Remove(Expected[I]));
+    Removed << Expected.takeAt(I);
+    for (int J = 0; J < Expected.size(); ++J) {
+      ASSERT_EQ(Dictionary.At(J).first, Expected[J]);
+      const int* Found = Dictionary.Find(Expected[J]);
+      ASSERT_NE(Found, nullptr) << Expected[J].toStdString();
+      ASSERT_EQ(*Found, Dictionary.At(J).second) << Expected[J].toStdString();
+    }
+  }
+  for (const QString& Key : Removed)
+    EXPECT_FALSE(Dictionary.ContainsKey(Key)) << Key.toStdString();
+
+  Dictionary.Clear();
+  EXPECT_EQ(Dictionary.Find(Expected.first()), nullptr);
+  Dictionary.AddOrSetValue(QStringLiteral("again"), 1);
+  EXPECT_EQ(*Dictionary.Find(QStringLiteral("again")), 1);
+}

@@ -1,43 +1,94 @@
 #include "dialogue/DialogueWriter.h"
 
+#include "core/FileIO.h"
 #include "dialogue/Dialogue.h"
 #include "dialogue/DialogueCharacter.h"
 #include "dialogue/DialogueItem.h"
 #include "dialogue/DialogueItemEvent.h"
 #include "dialogue/DialogueSystem.h"
-#include "xml/XmlDocument.h"
-#include "xml/XmlElement.h"
+#include "xml/XmlStreamWriter.h"
 
-#include "core/FileIO.h"
+#include <QMutexLocker>
+
+// One element being written: its start tag is open until the element learns
+// whether it has children. The layout is the XML library's beautified one:
+// an empty element closes with " />", an element with a text keeps it on the
+// line of its tags, children go on their own lines one TAB further in.
+class TVeltrixDialogueWriter::TElement
+{
+public:
+  TElement(TMz_StreamWriter& AOut, QStringView AName) : FOut(AOut), FName(AName)
+  {
+    FOut.write(u"<", true);
+    FOut.write(FName);
+  }
+
+  ~TElement()
+  {
+    if (FChildren) {
+      FOut.outdent();
+      FOut.write(u"</", true);
+      FOut.write(FName);
+      FOut.write(u">");
+    } else if (!FClosed) {
+      FOut.write(u" />");
+    }
+    FOut.crlf();
+  }
+
+  TElement& Attribute(QStringView AName, QStringView AValue)
+  {
+    FOut.write(u" ");
+    FOut.write(AName);
+    FOut.write(u"=\"");
+    FOut.writeEscaped(AValue);
+    FOut.write(u"\"");
+    return *this;
+  }
+
+  // Ends the start tag before the first child.
+  void BeginChildren()
+  {
+    if (FChildren)
+      return;
+    FChildren = true;
+    FOut.write(u">");
+    FOut.crlf();
+    FOut.indent();
+  }
+
+  // The element's text instead of children.
+  void Text(QStringView AText)
+  {
+    if (AText.isEmpty())
+      return;
+    FOut.write(u">");
+    FOut.writeEscaped(AText);
+    FOut.write(u"</");
+    FOut.write(FName);
+    FOut.write(u">");
+    FClosed = true;
+  }
+
+private:
+  TMz_StreamWriter& FOut;
+  QStringView FName;
+  bool FChildren = false;
+  bool FClosed = false;
+};
 
 namespace {
 
-// Writes the element's enabled flag only for disabled elements.
-void AddEnabled(TMz_XmlElement* AElement, bool AEnabled)
+// Writes a character data section on its own line.
+void WriteData(TMz_StreamWriter& AOut, QStringView AText)
 {
-  if (!AEnabled)
-    AElement->addAttribute(QStringLiteral("enabled"), QStringLiteral("false"));
-}
-
-void AddIfNotEmpty(TMz_XmlElement* AElement, const QString& AName, const QString& AValue)
-{
-  if (!AValue.isEmpty())
-    AElement->addAttribute(AName, AValue);
-}
-
-void AddIfPositive(TMz_XmlElement* AElement, const QString& AName, qint32 AValue)
-{
-  if (AValue > 0)
-    AElement->addAttribute(AName, QString::number(AValue));
+  AOut.write(u"<![CDATA[", true);
+  AOut.writeData(AText);
+  AOut.write(u"]]>");
+  AOut.crlf();
 }
 
 } // namespace
-
-TVeltrixDialogueWriter::TVeltrixDialogueWriter() : FFormat(TFormatSettings::EnUS())
-{
-}
-
-TVeltrixDialogueWriter::~TVeltrixDialogueWriter() = default;
 
 QString TVeltrixDialogueWriter::PositionText(float AX, float AY)
 {
@@ -49,15 +100,21 @@ void TVeltrixDialogueWriter::SaveToStream(TVeltrixDialogueSystem* ASystem, QIODe
   if (!ASystem || !AStream)
     return;
   FSystem = ASystem;
-  FDocument = std::make_unique<TMz_XmlDocument>();
-  try {
-    BuildTree();
-    FDocument->saveToStream(AStream, true);
-  } catch (...) {
-    FDocument.reset();
-    throw;
+  TMz_StreamWriter Out(AStream, true);
+  FOut = &Out;
+  Out.write(u"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>");
+  Out.crlf();
+  {
+    TElement Dialogues(Out, u"dialogues");
+    Dialogues.Attribute(u"id", FSystem->Id()).Attribute(u"default-lang", LanguageIndexToCode(FSystem->Language()));
+    for (int I = 0; I < FSystem->Dialogues()->Count(); ++I) {
+      Dialogues.BeginChildren();
+      WriteDialogue(FSystem->Dialogues()->Item(I));
+    }
   }
-  FDocument.reset();
+  FOut = nullptr;
+  // Nothing reaches the stream before the whole text is there.
+  Out.flush();
 }
 
 void TVeltrixDialogueWriter::SaveToFile(TVeltrixDialogueSystem* ASystem, const QString& AFileName)
@@ -67,108 +124,132 @@ void TVeltrixDialogueWriter::SaveToFile(TVeltrixDialogueSystem* ASystem, const Q
   SaveFileAtomically(AFileName, [&](QIODevice& AStream) { SaveToStream(ASystem, &AStream); });
 }
 
-TMz_XmlElement* TVeltrixDialogueWriter::NewElement(TMz_XmlElement* AParent, const QString& AName)
+void TVeltrixDialogueWriter::WriteDialogue(TVeltrixDialogue* ADialogue)
 {
-  return new TMz_XmlElement(FDocument.get(), AParent, QString(), AName);
-}
-
-void TVeltrixDialogueWriter::BuildTree()
-{
-  auto* Root = new TMz_XmlElement(FDocument.get(), nullptr, QString(), QStringLiteral("xml"));
-  Root->setKind(mzDocument);
-  FDocument->setRoot(Root);
-  Root->addAttribute(QStringLiteral("version"), QStringLiteral("1.0"));
-  Root->addAttribute(QStringLiteral("encoding"), QStringLiteral("UTF-8"));
-  Root->addAttribute(QStringLiteral("standalone"), QStringLiteral("yes"));
-
-  TMz_XmlElement* Dialogues = NewElement(Root, QStringLiteral("dialogues"));
-  Dialogues->addAttribute(QStringLiteral("id"), FSystem->Id());
-  Dialogues->addAttribute(QStringLiteral("default-lang"), LanguageIndexToCode(FSystem->Language()));
-  for (int I = 0; I < FSystem->Dialogues()->Count(); ++I)
-    WriteDialogue(Dialogues, FSystem->Dialogues()->Item(I));
-}
-
-void TVeltrixDialogueWriter::WriteDialogue(TMz_XmlElement* AParent, TVeltrixDialogue* ADialogue)
-{
-  TMz_XmlElement* Element = NewElement(AParent, QStringLiteral("dialogue"));
-  Element->addAttribute(QStringLiteral("id"), ADialogue->Ident());
-  Element->addAttribute(QStringLiteral("position"), PositionText(ADialogue->Position().X, ADialogue->Position().Y));
-  AddEnabled(Element, ADialogue->Enabled());
+  TElement Element(*FOut, u"dialogue");
+  Element.Attribute(u"id", ADialogue->Ident())
+    .Attribute(u"position", PositionText(ADialogue->Position().X, ADialogue->Position().Y));
+  if (!ADialogue->Enabled())
+    Element.Attribute(u"enabled", u"false");
   if (ADialogue->Characters()->Count() > 0) {
-    TMz_XmlElement* Characters = NewElement(Element, QStringLiteral("characters"));
+    Element.BeginChildren();
+    TElement Characters(*FOut, u"characters");
+    Characters.BeginChildren();
     for (int I = 0; I < ADialogue->Characters()->Count(); ++I)
-      WriteCharacter(Characters, ADialogue->Characters()->Item(I));
+      WriteCharacter(ADialogue->Characters()->Item(I));
   }
   if (ADialogue->Items()->Count() > 0) {
-    TMz_XmlElement* Items = NewElement(Element, QStringLiteral("items"));
+    Element.BeginChildren();
+    TElement Items(*FOut, u"items");
+    Items.BeginChildren();
     for (int I = 0; I < ADialogue->Items()->Count(); ++I)
-      WriteItem(Items, ADialogue->Items()->Item(I));
+      WriteItem(ADialogue->Items()->Item(I));
   }
 }
 
-void TVeltrixDialogueWriter::WriteCharacter(TMz_XmlElement* AParent, TVeltrixDialogueCharacter* ACharacter)
+void TVeltrixDialogueWriter::WriteCharacter(TVeltrixDialogueCharacter* ACharacter)
 {
-  TMz_XmlElement* Element = NewElement(AParent, QStringLiteral("character"));
-  Element->addAttribute(QStringLiteral("id"), ACharacter->Ident());
-  Element->addAttribute(QStringLiteral("position"), PositionText(ACharacter->Position().X, ACharacter->Position().Y));
-  AddEnabled(Element, ACharacter->Enabled());
-  Element->addAttribute(QStringLiteral("name"), ACharacter->Name());
-  WriteParameters(Element, ACharacter);
+  TElement Element(*FOut, u"character");
+  Element.Attribute(u"id", ACharacter->Ident())
+    .Attribute(u"position", PositionText(ACharacter->Position().X, ACharacter->Position().Y));
+  if (!ACharacter->Enabled())
+    Element.Attribute(u"enabled", u"false");
+  Element.Attribute(u"name", ACharacter->Name());
+  if (!ACharacter->Parameters()->IsEmpty()) {
+    Element.BeginChildren();
+    WriteParameters(ACharacter);
+  }
 }
 
-void TVeltrixDialogueWriter::WriteItem(TMz_XmlElement* AParent, TVeltrixDialogueItem* AItem)
+void TVeltrixDialogueWriter::WriteItem(TVeltrixDialogueItem* AItem)
 {
-  TMz_XmlElement* Element = NewElement(AParent, QStringLiteral("item"));
-  Element->addAttribute(QStringLiteral("id"), AItem->Ident());
-  Element->addAttribute(QStringLiteral("kind"), DialogueItemKindToStr(AItem->Kind()));
-  Element->addAttribute(QStringLiteral("position"), PositionText(AItem->Position().X, AItem->Position().Y));
-  AddEnabled(Element, AItem->Enabled());
-  AddIfNotEmpty(Element, QStringLiteral("display-name"), AItem->StoredDisplayName());
-  AddIfNotEmpty(Element, QStringLiteral("character"), AItem->Character());
+  TElement Element(*FOut, u"item");
+  Element.Attribute(u"id", AItem->Ident())
+    .Attribute(u"kind", DialogueItemKindToStr(AItem->Kind()))
+    .Attribute(u"position", PositionText(AItem->Position().X, AItem->Position().Y));
+  if (!AItem->Enabled())
+    Element.Attribute(u"enabled", u"false");
+  if (!AItem->StoredDisplayName().isEmpty())
+    Element.Attribute(u"display-name", AItem->StoredDisplayName());
+  if (!AItem->Character().isEmpty())
+    Element.Attribute(u"character", AItem->Character());
   if (AItem->Kind() == TVeltrixDialogueItemKind::Reference)
-    Element->addAttribute(QStringLiteral("ref"), AItem->Reference());
-  AddIfPositive(Element, QStringLiteral("display-time"), AItem->DisplayTime());
+    Element.Attribute(u"ref", AItem->Reference());
+  if (AItem->DisplayTime() > 0)
+    Element.Attribute(u"display-time", QString::number(AItem->DisplayTime()));
 
-  WriteParameters(Element, AItem);
-  if (!AItem->Text()->IsEmpty())
-    AItem->Text()->ToXml(QStringLiteral("text"), true, Element);
+  if (!AItem->Parameters()->IsEmpty()) {
+    Element.BeginChildren();
+    WriteParameters(AItem);
+  }
+  if (!AItem->Text()->IsEmpty()) {
+    Element.BeginChildren();
+    WriteLanguageMap(QStringLiteral("text"), *AItem->Text());
+  }
   if (AItem->Events()->Count() > 0) {
-    TMz_XmlElement* Events = NewElement(Element, QStringLiteral("events"));
+    Element.BeginChildren();
+    TElement Events(*FOut, u"events");
+    Events.BeginChildren();
     for (int I = 0; I < AItem->Events()->Count(); ++I)
-      WriteEvent(Events, AItem->Events()->Item(I));
+      WriteEvent(AItem->Events()->Item(I));
   }
   if (AItem->Items()->Count() > 0) {
-    TMz_XmlElement* Items = NewElement(Element, QStringLiteral("items"));
+    Element.BeginChildren();
+    TElement Items(*FOut, u"items");
+    Items.BeginChildren();
     for (int I = 0; I < AItem->Items()->Count(); ++I)
-      WriteItem(Items, AItem->Items()->Item(I));
+      WriteItem(AItem->Items()->Item(I));
   }
 }
 
-void TVeltrixDialogueWriter::WriteEvent(TMz_XmlElement* AParent, TVeltrixDialogueItemEvent* AEvent)
+void TVeltrixDialogueWriter::WriteEvent(TVeltrixDialogueItemEvent* AEvent)
 {
-  TMz_XmlElement* Element = NewElement(AParent, QStringLiteral("event"));
-  Element->addAttribute(QStringLiteral("id"), AEvent->Ident());
-  AddIfNotEmpty(Element, QStringLiteral("owner"), AEvent->OwnerEvent());
-  Element->addAttribute(QStringLiteral("kind"), DialogueEventKindToStr(AEvent->Kind()));
-  Element->addAttribute(QStringLiteral("position"), PositionText(AEvent->Position().X, AEvent->Position().Y));
-  AddEnabled(Element, AEvent->Enabled());
-  Element->addAttribute(QStringLiteral("trigger"), DialogueEventTriggerToStr(AEvent->Trigger()));
-  AddIfNotEmpty(Element, QStringLiteral("scope"), AEvent->Scope());
-  AddIfPositive(Element, QStringLiteral("iterations"), AEvent->Iterations());
+  TElement Element(*FOut, u"event");
+  Element.Attribute(u"id", AEvent->Ident());
+  if (!AEvent->OwnerEvent().isEmpty())
+    Element.Attribute(u"owner", AEvent->OwnerEvent());
+  Element.Attribute(u"kind", DialogueEventKindToStr(AEvent->Kind()))
+    .Attribute(u"position", PositionText(AEvent->Position().X, AEvent->Position().Y));
+  if (!AEvent->Enabled())
+    Element.Attribute(u"enabled", u"false");
+  Element.Attribute(u"trigger", DialogueEventTriggerToStr(AEvent->Trigger()));
+  if (!AEvent->Scope().isEmpty())
+    Element.Attribute(u"scope", AEvent->Scope());
+  if (AEvent->Iterations() > 0)
+    Element.Attribute(u"iterations", QString::number(AEvent->Iterations()));
 
-  WriteParameters(Element, AEvent);
-  if (!AEvent->Data()->IsEmpty())
-    AEvent->Data()->ToXml(QStringLiteral("data"), true, Element);
+  if (!AEvent->Parameters()->IsEmpty()) {
+    Element.BeginChildren();
+    WriteParameters(AEvent);
+  }
+  if (!AEvent->Data()->IsEmpty()) {
+    Element.BeginChildren();
+    WriteLanguageMap(QStringLiteral("data"), *AEvent->Data());
+  }
 }
 
-void TVeltrixDialogueWriter::WriteParameters(TMz_XmlElement* AParent, TVeltrixDialogueParameterizedItem* AElement)
+void TVeltrixDialogueWriter::WriteParameters(TVeltrixDialogueParameterizedItem* AElement)
 {
-  if (AElement->Parameters()->IsEmpty())
-    return;
-  TMz_XmlElement* Params = NewElement(AParent, QStringLiteral("params"));
+  TElement Params(*FOut, u"params");
+  Params.BeginChildren();
   for (const auto& [Name, Value] : *AElement->Parameters()) {
-    TMz_XmlElement* Param = NewElement(Params, QStringLiteral("param"));
-    Param->addAttribute(QStringLiteral("name"), Name);
-    Param->setValue(Value);
+    TElement Param(*FOut, u"param");
+    Param.Attribute(u"name", Name);
+    Param.Text(Value.AsString());
+  }
+}
+
+// The language map's element form, as its ToXml builds it.
+void TVeltrixDialogueWriter::WriteLanguageMap(const QString& ATagName, const TVeltrixLanguageMap& AMap)
+{
+  QMutexLocker Guard(&AMap.Lock());
+  TElement Holder(*FOut, ATagName);
+  Holder.Attribute(u"type", u"multilingual");
+  for (const auto& [Key, Text] : AMap) {
+    Holder.BeginChildren();
+    TElement Lang(*FOut, u"lang");
+    Lang.Attribute(u"id", Key);
+    Lang.BeginChildren();
+    WriteData(*FOut, Text);
   }
 }

@@ -1,29 +1,26 @@
 #pragma once
 
-#include "core/NumberFormat.h"
-
 #include <QString>
-#include <memory>
 
 class QIODevice;
-class TMz_XmlDocument;
-class TMz_XmlElement;
+class TMz_StreamWriter;
 class TVeltrixDialogueSystem;
 class TVeltrixDialogue;
 class TVeltrixDialogueCharacter;
 class TVeltrixDialogueItem;
 class TVeltrixDialogueItemEvent;
 class TVeltrixDialogueParameterizedItem;
+class TVeltrixLanguageMap;
 
-// Writes a dialogue system as a dialogue file: an XML document, beautified,
-// whose attributes carry the model's scalar properties and whose child
-// elements carry its collections.
+// Writes a dialogue system as a dialogue file: an XML document, beautified
+// (TAB indentation, CR LF), whose attributes carry the model's scalar
+// properties and whose child elements carry its collections. The text is
+// written straight from the model through the XML library's stream writer,
+// exactly as the library would serialise the equivalent tree, without
+// building that tree.
 class TVeltrixDialogueWriter
 {
 public:
-  TVeltrixDialogueWriter();
-  ~TVeltrixDialogueWriter();
-
   // Does nothing when either argument is missing. The text is complete in
   // memory before anything reaches the stream.
   void SaveToStream(TVeltrixDialogueSystem* ASystem, QIODevice* AStream);
@@ -34,15 +31,15 @@ public:
   static QString PositionText(float AX, float AY);
 
 private:
-  void BuildTree();
-  void WriteDialogue(TMz_XmlElement* AParent, TVeltrixDialogue* ADialogue);
-  void WriteCharacter(TMz_XmlElement* AParent, TVeltrixDialogueCharacter* ACharacter);
-  void WriteItem(TMz_XmlElement* AParent, TVeltrixDialogueItem* AItem);
-  void WriteEvent(TMz_XmlElement* AParent, TVeltrixDialogueItemEvent* AEvent);
-  void WriteParameters(TMz_XmlElement* AParent, TVeltrixDialogueParameterizedItem* AElement);
-  TMz_XmlElement* NewElement(TMz_XmlElement* AParent, const QString& AName);
+  class TElement;
 
-  TFormatSettings FFormat;
+  void WriteDialogue(TVeltrixDialogue* ADialogue);
+  void WriteCharacter(TVeltrixDialogueCharacter* ACharacter);
+  void WriteItem(TVeltrixDialogueItem* AItem);
+  void WriteEvent(TVeltrixDialogueItemEvent* AEvent);
+  void WriteParameters(TVeltrixDialogueParameterizedItem* AElement);
+  void WriteLanguageMap(const QString& ATagName, const TVeltrixLanguageMap& AMap);
+
   TVeltrixDialogueSystem* FSystem = nullptr;
-  std::unique_ptr<TMz_XmlDocument> FDocument;
+  TMz_StreamWriter* FOut = nullptr;
 };

@@ -207,6 +207,12 @@ int TFlowChartInputRows::AddRow(const TValue& AValue, const TRowOptions& AOption
   }
 }
 
+int TFlowChartInputRows::AddControlRow(QWidget* AControl, const TRowOptions& AOptions)
+{
+  AddLabelled(NewRow(RowHeight), AControl, AOptions);
+  return RowHeight;
+}
+
 int TFlowChartInputRows::AddVectorRow(const TValue& AValue, const TRowOptions& AOptions)
 {
   QWidget* Row = NewRow(RowHeight);
@@ -224,10 +230,12 @@ int TFlowChartInputRows::AddVectorRow(const TValue& AValue, const TRowOptions& A
   for (const auto& [Letter, Component] : Components(AValue)) {
     auto* Label = new QLabel(QString(Letter));
     Label->setFixedWidth(12);
-    Layout->addSpacing(8);
+    Layout->addSpacing(4);
     Layout->addWidget(Label);
     QDoubleSpinBox* Box = NewFloatBox(Component, 4);
-    Box->setFixedWidth(88);
+    // Narrow boxes without step buttons, so a point fits the side panel.
+    Box->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    Box->setFixedWidth(48);
     Box->setProperty(ComponentName, QString(Letter));
     ::Tag(Box, Tag + u'.' + Letter, AOptions.TagNumber, AOptions.Enabled);
     Layout->addWidget(Box);
@@ -254,23 +262,39 @@ TValue TFlowChartInputRows::ReadControl(const QWidget* AControl, const TValue& A
   const QString Letter = Dot < 0 ? QString() : Tag.mid(Dot + 1);
   switch (AValue.Kind()) {
   case TValueKind::Integer:
-  case TValueKind::Int64:
+  case TValueKind::Int64: {
+    // Whole numbers come back with the other width, as the rows always did.
+    auto Whole = [&](qint64 ANumber) {
+      return AValue.Kind() == TValueKind::Integer ? TValue(ANumber) : TValue(qint32(ANumber));
+    };
     if (const auto* Box = qobject_cast<const QSpinBox*>(AControl))
-      // Whole numbers come back with the other width, as the rows always did.
-      return AValue.Kind() == TValueKind::Integer ? TValue(qint64(Box->value())) : TValue(qint32(Box->value()));
+      return Whole(Box->value());
+    // A fractional box a caller built for a whole number: rounded half to even.
+    if (const auto* Box = qobject_cast<const QDoubleSpinBox*>(AControl))
+      return Whole(static_cast<qint64>(std::nearbyint(std::clamp<double>(
+        Box->value(), std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()))));
     return AValue;
+  }
   case TValueKind::Char:
   case TValueKind::String:
     if (const auto* Edit = qobject_cast<const QLineEdit*>(AControl))
       return TValue(Edit->text());
+    // Callers may offer a text as a choice or as several lines.
+    if (const auto* List = qobject_cast<const QComboBox*>(AControl))
+      return TValue(List->currentIndex() < 0 ? QString() : List->currentText());
+    if (const auto* Memo = qobject_cast<const QPlainTextEdit*>(AControl))
+      return TValue(Memo->toPlainText());
     return AValue;
   case TValueKind::Boolean:
     if (const auto* Check = qobject_cast<const QCheckBox*>(AControl))
       return TValue(Check->isChecked());
     return AValue;
   case TValueKind::Enumeration:
-    if (const auto* List = qobject_cast<const QComboBox*>(AControl); List && List->currentIndex() >= 0)
-      return TValue::FromEnum(AValue.AsEnum().Type, List->currentData().toLongLong());
+    if (const auto* List = qobject_cast<const QComboBox*>(AControl); List && List->currentIndex() >= 0) {
+      // The built lists carry each name's ordinal; a list built elsewhere counts from 0.
+      const QVariant Ordinal = List->currentData();
+      return TValue::FromEnum(AValue.AsEnum().Type, Ordinal.isValid() ? Ordinal.toLongLong() : List->currentIndex());
+    }
     return AValue;
   case TValueKind::Single:
   case TValueKind::Double:
@@ -278,8 +302,11 @@ TValue TFlowChartInputRows::ReadControl(const QWidget* AControl, const TValue& A
       return TValue(static_cast<float>(Box->value()));
     return AValue;
   case TValueKind::StringList:
-    if (const auto* Memo = qobject_cast<const QPlainTextEdit*>(AControl))
-      return TValue(Memo->toPlainText().split(u'\n'));
+    if (const auto* Memo = qobject_cast<const QPlainTextEdit*>(AControl)) {
+      // An empty box holds no lines, not one empty line.
+      const QString Text = Memo->toPlainText();
+      return TValue(Text.isEmpty() ? QStringList() : Text.split(u'\n'));
+    }
     return AValue;
   case TValueKind::Record:
     if (const auto* Box = qobject_cast<const QDoubleSpinBox*>(AControl); Box && Letter.size() >= 1)

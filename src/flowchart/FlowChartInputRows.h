@@ -37,6 +37,9 @@ public:
   // Builds the row for AValue above the rows built before; returns the height
   // it takes (0 when the value's kind has no row).
   int AddRow(const TValue& AValue, const TRowOptions& AOptions);
+  // A row for a value control of the caller's own, laid out and captioned like
+  // the built rows, above them; returns the height it takes.
+  int AddControlRow(QWidget* AControl, const TRowOptions& AOptions);
   // The new value of AValue's kind held by the value control AControl; AValue
   // itself when the control does not fit the kind.
   static TValue ReadControl(const QWidget* AControl, const TValue& AValue);

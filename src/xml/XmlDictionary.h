@@ -164,7 +164,7 @@ private:
   {
     if (THash* Index = index()) {
       delete Index;
-      const_cast<TMz_XmlPointerArray<T, 5>&>(fNodes).setSpare(nullptr);
+      const_cast<TMz_XmlPointerArray<T, 5, true>&>(fNodes).setSpare(nullptr);
     }
   }
 
@@ -182,7 +182,7 @@ private:
       Index->reserve(fNodes.size());
       for (qsizetype I = 0; I < fNodes.size(); ++I)
         Index->insert(fNodes[I]->qualifiedName(), I);
-      const_cast<TMz_XmlPointerArray<T, 5>&>(fNodes).setSpare(Index);
+      const_cast<TMz_XmlPointerArray<T, 5, true>&>(fNodes).setSpare(Index);
     }
     const auto It = Index->constFind(pKey.toString());
     return It != Index->cend() && hasKey(fNodes[*It], pKey) ? *It : -1;
@@ -199,5 +199,5 @@ private:
   }
 
   // Room for five at first: the allocator's block for four holds a fifth anyway.
-  TMz_XmlPointerArray<T, 5> fNodes;
+  TMz_XmlPointerArray<T, 5, true> fNodes;
 };

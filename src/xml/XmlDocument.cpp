@@ -60,10 +60,12 @@ TMz_XmlDocument::TMz_XmlDocument() : fFormat(TFormatSettings::EnUS())
 
 TMz_XmlDocument::~TMz_XmlDocument() = default;
 
-void TMz_XmlDocument::setRoot(TMz_XmlNode* pRoot)
+void TMz_XmlDocument::setRoot(std::unique_ptr<TMz_XmlNode> pRoot)
 {
-  if (pRoot != fRoot.get())
-    fRoot.reset(pRoot);
+  if (pRoot.get() == fRoot.get())
+    (void)pRoot.release(); // the same node: owned once, by fRoot
+  else
+    fRoot = std::move(pRoot);
 }
 
 TValue TMz_XmlDocument::StringToValue(const QString& pData, const TFormatSettings& pFormat)
@@ -146,7 +148,7 @@ QByteArray TMz_XmlDocument::saveToBytes(bool pBeautify)
     return {};
   TMz_StreamWriter Writer(nullptr, pBeautify);
   fRoot->toStream(Writer);
-  return Writer.toUtf8();
+  return Writer.takeUtf8();
 }
 
 QString TMz_XmlDocument::saveToString(bool pBeautify)

@@ -40,8 +40,8 @@ public:
   // Markup constructs the parser has read; never reset.
   int node_count() const { return fNodeCount; }
   TMz_XmlNode* root() const { return fRoot.get(); }
-  // Takes ownership of pRoot and destroys the previous root.
-  void setRoot(TMz_XmlNode* pRoot);
+  // Destroys the previous root (unless it is pRoot itself).
+  void setRoot(std::unique_ptr<TMz_XmlNode> pRoot);
   // Hands the root and its tree to the caller.
   std::unique_ptr<TMz_XmlNode> takeRoot() { return std::move(fRoot); }
   const TMz_OnCreateNode& onCreateNode() const { return fOnCreateNode; }
@@ -60,7 +60,8 @@ public:
   // Atomic: a failed save leaves an existing file as it was.
   virtual void saveToFile(const QString& pFilename, bool pBeautify);
 
-  // Types a text by its first character (Part 2.1): integer, float, Boolean or text.
+  // Types a text by its first character: a 32-bit integer (decimal or "0x"), a
+  // float when it holds a ".", a Boolean for "true"/"false" in any case, else text.
   TValue StringToValue(const QString& pData) const { return StringToValue(pData, fFormat); }
   static TValue StringToValue(const QString& pData, const TFormatSettings& pFormat);
 

@@ -67,7 +67,7 @@ void TMz_XmlElement::remove(TMz_XmlElement* pNode)
 void TMz_XmlElement::clear()
 {
   // Taken out first, so that a child's destructor never sees a half-emptied list.
-  TMz_XmlPointerArray<TMz_XmlElement, 1> Items;
+  TMz_XmlPointerArray<TMz_XmlElement, 2> Items;
   fNodes.fItems.moveTo(Items);
   for (TMz_XmlElement* Node : Items)
     delete Node;

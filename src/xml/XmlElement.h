@@ -29,7 +29,8 @@ public:
 
 private:
   friend class TMz_XmlElement;
-  TMz_XmlPointerArray<TMz_XmlElement, 1> fItems;
+  // Two at first: the allocator's smallest block holds two pointers behind the header.
+  TMz_XmlPointerArray<TMz_XmlElement, 2> fItems;
 };
 
 // An element: ordinary element, header, document type, data section or

@@ -11,8 +11,7 @@ QString withPosition(const TMz_XmlDocument* pDocument, qint64 pPosition, const Q
   return QStringLiteral("%1 [\"%2\" at %3]").arg(pMessage, Filename, QString::number(static_cast<qint32>(pPosition)));
 }
 
-} // namespace
-
+// pFormat with each "%s" or "%d" replaced by the next of pArgs, and "%%" by "%".
 QString formatXmlMessage(const QString& pFormat, const QStringList& pArgs)
 {
   QString Out;
@@ -37,6 +36,8 @@ QString formatXmlMessage(const QString& pFormat, const QStringList& pArgs)
   }
   return Out;
 }
+
+} // namespace
 
 EMz_XmlParseError::EMz_XmlParseError(const TMz_XmlDocument* pDocument, const TMz_StreamReader* pStream,
                                      const QString& pMessage)

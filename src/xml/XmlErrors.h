@@ -42,6 +42,3 @@ class EMz_XmlArgumentError : public EVeltrixException
 public:
   using EVeltrixException::EVeltrixException;
 };
-
-// pFormat with each "%s" or "%d" replaced by the next of pArgs, and "%%" by "%".
-QString formatXmlMessage(const QString& pFormat, const QStringList& pArgs);

@@ -79,8 +79,8 @@ public:
   bool closed() const { return fClosed; }
   void setClosed(bool pClosed) { fClosed = pClosed; }
 
-  // The typed view: the document's StringToValue of the raw text, and the
-  // text form of a typed value (Part 2.1) for the setter.
+  // The typed view: the document's StringToValue of the raw text; the setter
+  // stores the value's text form in the document's format.
   virtual TValue value() const;
   virtual void setValue(const TValue& pValue);
   virtual QString getRawValue() const { return fValue; }

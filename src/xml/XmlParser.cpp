@@ -8,6 +8,7 @@
 #include "xml/XmlText.h"
 
 #include <array>
+#include <typeinfo>
 #include <cstring>
 
 namespace {
@@ -145,7 +146,7 @@ void TMz_XmlParser::skipWhitespace()
 {
   const qint64 Position = fReader.position();
   if (Position < fReader.decodedText().size())
-    fReader.setPosition(scan(Position, isWhitespace));
+    fReader.setPosition(scan(Position, [](char16_t pChar) { return isWhitespace(pChar); }));
 }
 
 // ---- errors and hook ----
@@ -177,6 +178,20 @@ bool TMz_XmlParser::isHeldByParent(TMz_XmlNode* pNode)
   return Parent && Element && Parent->nodes() && Parent->nodes()->contains(Element);
 }
 
+void TMz_XmlParser::appendValue(TMz_XmlNode* pNode, const QString& pText)
+{
+  if (pText.isEmpty())
+    return;
+  // A plain element's text grows in place, so that many runs cost linear
+  // time; a hook's node class may have its own idea of setRawValue.
+  if (typeid(*pNode) == typeid(TMz_XmlElement)) {
+    pNode->fValue.append(pText);
+    return;
+  }
+  const QString Value = pNode->getRawValue();
+  pNode->setRawValue(Value.isEmpty() ? pText : Value + pText);
+}
+
 void TMz_XmlParser::release(TMz_XmlNode* pNode)
 {
   if (isHeldByParent(pNode))
@@ -198,7 +213,7 @@ const QString& TMz_XmlParser::readToken()
     if (!isTokenChar(C))
       fail(QStringLiteral("invalid character for token"));
     const qint64 Start = fReader.position() - 1;
-    const qint64 End = scan(Start + 1, isTokenChar);
+    const qint64 End = scan(Start + 1, [](char16_t pChar) { return isTokenChar(pChar); });
     fReader.setPosition(End);
     return internName(fReader.decodedText().mid(Start, End - Start));
   }
@@ -245,7 +260,7 @@ QString TMz_XmlParser::readUntilText(QStringView pTerminator)
 QString TMz_XmlParser::readUntilChar(char16_t pStop)
 {
   const qint64 Start = fReader.position();
-  const qint64 End = scan(Start, [pStop](char16_t C) { return C != pStop; });
+  const qint64 End = scan(Start, [pStop](char16_t pChar) { return pChar != pStop; });
   fReader.setPosition(End);
   if (End >= fReader.decodedText().size())
     return {};
@@ -255,7 +270,7 @@ QString TMz_XmlParser::readUntilChar(char16_t pStop)
 QString TMz_XmlParser::readContent()
 {
   const qint64 Start = fReader.position();
-  const qint64 End = scan(Start, isContentChar);
+  const qint64 End = scan(Start, [](char16_t pChar) { return isContentChar(pChar); });
   fReader.setPosition(End);
   // Trimmed here, so only the kept part is copied.
   const QStringView Text = fReader.decodedText().mid(Start, End - Start);
@@ -280,9 +295,9 @@ QString TMz_XmlParser::readQuoted()
     fail(QStringLiteral("invalid character"));
   const qint64 Start = fReader.position();
   bool HasReference = false;
-  const qint64 End = scan(Start, [Quote, &HasReference](char16_t C) {
-    HasReference |= C == u'&';
-    return C != Quote;
+  const qint64 End = scan(Start, [Quote, &HasReference](char16_t pChar) {
+    HasReference |= pChar == u'&';
+    return pChar != Quote;
   });
   if (End >= fReader.decodedText().size()) {
     fReader.setPosition(End);
@@ -432,8 +447,7 @@ void TMz_XmlParser::parseText(TMz_XmlNode* pNode)
   const QString Run = readContent();
   if (Run.isEmpty())
     return;
-  const QString Value = pNode->getRawValue();
-  pNode->setRawValue(Value.isEmpty() ? Run : Value + Run);
+  appendValue(pNode, Run);
 }
 
 bool TMz_XmlParser::parseNode(TMz_XmlNode* pNode)
@@ -542,7 +556,7 @@ void TMz_XmlParser::parseData(TMz_XmlNode* pNode, qint64 pStart)
   // writer splits a "]]>" in the text that way.
   if (fLastData && pStart == fLastDataEnd) {
     const QString Value = readSection();
-    fLastData->setRawValue(fLastData->getRawValue() + Value);
+    appendValue(fLastData, Value);
     fLastDataEnd = fReader.position();
     return;
   }
@@ -600,9 +614,10 @@ bool TMz_XmlParser::parseHeader(TMz_XmlNode* pNode)
     fail(QStringLiteral("xml header already exist"));
   const TMz_XmlNodeKind Kind = Name == u"xml" ? mzDocument : mzStylesheet;
   try {
-    fDocument.setRoot(offerHook(pNode, QString(), Name, Kind));
+    // The hook's node goes straight to the root.
+    fDocument.setRoot(std::unique_ptr<TMz_XmlNode>(offerHook(pNode, QString(), Name, Kind)));
     if (!fDocument.root())
-      fDocument.setRoot(createSpecial(&fDocument, nullptr, Name, Kind));
+      fDocument.setRoot(std::unique_ptr<TMz_XmlNode>(createSpecial(&fDocument, nullptr, Name, Kind)));
     TMz_XmlNode* Root = fDocument.root();
     if (readAttributes(Root))
       parseChildren(Root);

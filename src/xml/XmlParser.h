@@ -62,7 +62,8 @@ private:
   // The value between quotes, its references decoded.
   QString readQuoted();
   // The index of the first character from pFrom on that fails pKeep, or the
-  // end of the data; reads ahead in blocks as the scan goes.
+  // end of data; reads ahead in blocks as the scan goes. pKeep is a lambda, so
+  // that the test is inlined into the loop.
   template <class TKeep>
   qint64 scan(qint64 pFrom, TKeep pKeep);
 
@@ -71,6 +72,8 @@ private:
   bool eod();
   TMz_XmlNode* offerHook(TMz_XmlNode* pCurrent, const QString& pNamespace, const QString& pName,
                          TMz_XmlNodeKind pKind);
+  // Appends a text run to a node's raw value.
+  static void appendValue(TMz_XmlNode* pNode, const QString& pText);
   // Takes a node whose construct failed out of its parent and destroys it.
   static void release(TMz_XmlNode* pNode);
   static bool isHeldByParent(TMz_XmlNode* pNode);

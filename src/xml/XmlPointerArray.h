@@ -6,14 +6,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
-// A growable array of pointers in one heap block, with a spare word for its
-// user (the dictionaries keep their hash index there). An element's child list
+// A growable array of pointers in one heap block, optionally with a spare word
+// for its user (the dictionaries keep their hash index there). An element's child list
 // and attribute dictionary are mostly one to four entries: one word inline and
 // one small block per list keep a large tree small and its allocations few.
 // Absent (no block) until the first entry; "allocated" says whether a block
 // exists, even an emptied one. Never owns what the pointers point to.
-template <class T, qint32 FirstCapacity>
+template <class T, qint32 FirstCapacity, bool WithSpare = false>
 class TMz_XmlPointerArray
 {
 public:
@@ -53,8 +54,16 @@ public:
   }
 
   // The spare word; null until set.
-  void* spare() const { return fBlock ? fBlock->spare : nullptr; }
-  void setSpare(void* pSpare) { fBlock->spare = pSpare; }
+  void* spare() const
+  {
+    static_assert(WithSpare);
+    return fBlock ? fBlock->spare : nullptr;
+  }
+  void setSpare(void* pSpare)
+  {
+    static_assert(WithSpare);
+    fBlock->spare = pSpare;
+  }
 
   // Frees the block (the spare word must have been cleared by its user).
   void release()
@@ -73,12 +82,18 @@ public:
 
 private:
   // The header; the pointers follow it in the same block.
-  struct TBlock
+  struct TPlainBlock
+  {
+    qint32 count;
+    qint32 capacity;
+  };
+  struct TSpareBlock
   {
     qint32 count;
     qint32 capacity;
     void* spare;
   };
+  using TBlock = std::conditional_t<WithSpare, TSpareBlock, TPlainBlock>;
 
   T** items() const { return reinterpret_cast<T**>(fBlock + 1); }
 
@@ -90,7 +105,8 @@ private:
       throw std::bad_alloc();
     if (!fBlock) {
       Block->count = 0;
-      Block->spare = nullptr;
+      if constexpr (WithSpare)
+        Block->spare = nullptr;
     }
     Block->capacity = pCapacity;
     fBlock = Block;

@@ -14,14 +14,26 @@ TMz_StreamWriter::TMz_StreamWriter(QIODevice* pStream, bool pBeautify)
 
 void TMz_StreamWriter::grow(qsizetype pCount)
 {
-  fText.resize(std::max<qsizetype>({fLength + pCount, 2 * fText.size(), 4096}));
-  fData = reinterpret_cast<char16_t*>(fText.data());
+  fBytes.resize(std::max<qsizetype>({fLength + pCount, 2 * fBytes.size(), 4096}));
+  fData = fBytes.data();
 }
 
-const QString& TMz_StreamWriter::text() const
+void TMz_StreamWriter::appendEncoded(QStringView pData)
 {
-  fText.truncate(fLength);
-  return fText;
+  // Each UTF-16 unit becomes at most three bytes.
+  if (fLength + 3 * pData.size() > fBytes.size())
+    grow(3 * pData.size());
+  QStringEncoder Encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+  char* const End = Encoder.appendToBuffer(fData + fLength, pData);
+  fLength = End - fData;
+}
+
+QByteArray TMz_StreamWriter::takeUtf8()
+{
+  fBytes.truncate(fLength);
+  fData = nullptr;
+  fLength = 0;
+  return std::move(fBytes);
 }
 
 void TMz_StreamWriter::writeEscaped(QStringView pData)
@@ -59,29 +71,16 @@ void TMz_StreamWriter::writeData(QStringView pData)
   append(pData.mid(From));
 }
 
-QByteArray TMz_StreamWriter::toUtf8() const
-{
-  return QStringView(fData, fLength).toUtf8();
-}
-
 void TMz_StreamWriter::flush()
 {
   if (!fStream)
     return;
   if (!fStream->seek(0))
     throw EMz_XmlFileError(QStringLiteral("failed to write stream - %1").arg(fStream->errorString()));
-  // Encoded block by block rather than as one copy of the whole text: a block
-  // of this many UTF-16 units never exceeds 1 MiB of UTF-8, and the stateful
-  // encoder completes a surrogate pair cut by the block end.
-  constexpr qsizetype cBlockUnits = 1048576 / 3;
-  QStringEncoder Encoder(QStringConverter::Utf8);
-  QByteArray Block;
-  for (qsizetype Offset = 0; Offset < fLength; Offset += cBlockUnits) {
-    const QStringView Units(fData + Offset, std::min(cBlockUnits, fLength - Offset));
-    Block.resize(Encoder.requiredSpace(Units.size()));
-    char* End = Encoder.appendToBuffer(Block.data(), Units);
-    const qsizetype Count = End - Block.constData();
-    if (fStream->write(Block.constData(), Count) != Count)
+  constexpr qsizetype cBlockSize = 1048576;
+  for (qsizetype Offset = 0; Offset < fLength; Offset += cBlockSize) {
+    const qsizetype Count = std::min(cBlockSize, fLength - Offset);
+    if (fStream->write(fData + Offset, Count) != Count)
       throw EMz_XmlFileError(QStringLiteral("failed to write stream - %1").arg(fStream->errorString()));
   }
 }

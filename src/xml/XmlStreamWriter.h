@@ -1,16 +1,19 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
-#include <cstring>
 #include <optional>
 
 class QIODevice;
 
 // Accumulates a document's text, then hands it to the target stream in one
-// go: `flush` encodes it as UTF-8 (no byte order mark) and copies it from the
-// stream's start in 1 MiB blocks. Beautified output indents with one TAB per
+// go: `flush` copies it from the stream's start in 1 MiB blocks, as UTF-8
+// without a byte order mark. Beautified output indents with one TAB per
 // level; callers add the CR LF line ends.
+//
+// The text is kept encoded as it is written: markup is ASCII and goes in byte
+// for byte, so the whole document never exists twice (as UTF-16 and as UTF-8).
 class TMz_StreamWriter
 {
 public:
@@ -19,7 +22,7 @@ public:
   bool beautified() const { return fBeautified; }
   void setBeautified(bool pBeautified) { fBeautified = pBeautified; }
   // The text accumulated so far.
-  const QString& text() const;
+  QString text() const { return QString::fromUtf8(fBytes.constData(), fLength); }
 
   // Appends pData, after the current indentation when pIndent is set.
   void write(QStringView pData, bool pIndent = false)
@@ -47,26 +50,39 @@ public:
   // Writes the whole text to the stream, from its position 0; the stream is
   // not truncated and the text stays in the writer.
   void flush();
-  // The whole text encoded as flush writes it.
-  QByteArray toUtf8() const;
+  // The whole text as flush writes it.
+  QByteArray toUtf8() const { return QByteArray(fBytes.constData(), fLength); }
+  // The same, handed over: the writer is empty afterwards.
+  QByteArray takeUtf8();
 
 private:
-  // The writer's hot path: a copy into spare room, growing geometrically.
+  // The writer's hot path: ASCII is copied in place, anything else encoded.
   void append(QStringView pData)
   {
     const qsizetype Count = pData.size();
-    if (fLength + Count > fText.size())
+    if (Count == 0)
+      return; // an empty view may have no data pointer at all
+    if (fLength + Count > fBytes.size())
       grow(Count);
-    std::memcpy(fData + fLength, pData.utf16(), sizeof(char16_t) * std::size_t(Count));
-    fLength += Count;
+    const char16_t* const Source = pData.utf16();
+    char* const Target = fData + fLength;
+    qsizetype I = 0;
+    while (I < Count && Source[I] < 0x80) {
+      Target[I] = static_cast<char>(Source[I]);
+      ++I;
+    }
+    fLength += I;
+    if (I < Count)
+      appendEncoded(pData.sliced(I));
   }
+  void appendEncoded(QStringView pData);
   void grow(qsizetype pCount);
 
   bool fBeautified;
   std::optional<QString> fIndent; // present only when created beautified
   QIODevice* fStream;             // not owned
-  // fText holds the text in its first fLength characters; the rest is room.
-  mutable QString fText;
-  char16_t* fData = nullptr;
+  // fBytes holds the text in its first fLength bytes; the rest is room.
+  QByteArray fBytes;
+  char* fData = nullptr;
   qsizetype fLength = 0;
 };

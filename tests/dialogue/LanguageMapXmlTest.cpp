@@ -15,7 +15,7 @@ struct TXmlFixture
 
   TXmlFixture() : Root(new TMz_XmlElement(&Document, nullptr, QString(), QStringLiteral("root")))
   {
-    Document.setRoot(Root);
+    Document.setRoot(std::unique_ptr<TMz_XmlNode>(Root));
   }
 };
 

@@ -16,7 +16,7 @@ protected:
   {
     Root = new TMz_XmlElement(&Document, nullptr, QString(), QStringLiteral("xml"));
     Root->setKind(mzDocument);
-    Document.setRoot(Root);
+    Document.setRoot(std::unique_ptr<TMz_XmlNode>(Root));
     Element = new TMz_XmlElement(&Document, Root, QString(), QStringLiteral("e"));
   }
 

@@ -536,7 +536,7 @@ TEST(XmlParser, TextsSurviveARoundTrip)
       TMz_XmlDocument Source;
       auto* Header = new TMz_XmlElement(&Source, nullptr, QString(), QStringLiteral("xml"));
       Header->setKind(mzDocument);
-      Source.setRoot(Header);
+      Source.setRoot(std::unique_ptr<TMz_XmlNode>(Header));
       auto* E = new TMz_XmlElement(&Source, Header, QString(), QStringLiteral("e"));
       E->addAttribute(QStringLiteral("attr"), Text);
       E->setRawValue(Text);
@@ -556,4 +556,50 @@ TEST(XmlParser, TextsSurviveARoundTrip)
       EXPECT_EQ(Copy.saveToBytes(Beautify), Source.saveToBytes(Beautify));
     }
   }
+}
+
+// Found by the fuzzer (fuzz/regressions/header-namespace.xml): a header
+// writes only its three pseudo-attributes, so a namespace declaration on it is
+// not written and a prefix it served does not read back.
+TEST(XmlParser, NamespaceDeclaredOnTheHeaderIsNotWritten)
+{
+  TMz_XmlDocument Document;
+  Document.loadFromString(QStringLiteral(R"(<?xml version="1.0" xmlns:p="urn:p"?><p:b/>)"));
+  ASSERT_NE(rootOf(Document)->getNamespace(QStringLiteral("p")), nullptr);
+  const QByteArray Written = Document.saveToBytes(false);
+  EXPECT_EQ(Written, QByteArray(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?><p:b />)"));
+  TMz_XmlDocument Copy;
+  EXPECT_EQ(loadError(QString::fromUtf8(Written), Copy),
+            QStringLiteral(R"(namespace "p" not defined for tag "b" ["x.xml" at 62])"));
+}
+
+TEST(XmlParser, ManyTextRunsAndSectionsAppendInPlace)
+{
+  const int Count = 20000;
+  TMz_XmlDocument Document;
+  Document.loadFromString(cHeader + QStringLiteral("<a>") + QStringLiteral("x<b/>").repeated(Count) +
+                          QStringLiteral("<c>") + QStringLiteral("<![CDATA[y]]>").repeated(Count) +
+                          QStringLiteral("</c></a>"));
+  TMz_XmlElement* A = child(rootOf(Document), 0);
+  EXPECT_EQ(A->getRawValue(), QString(Count, u'x'));
+  TMz_XmlElement* C = A->find(QStringLiteral("c"));
+  ASSERT_EQ(C->nodes()->count(), 1);
+  EXPECT_EQ(child(C, 0)->getRawValue(), QString(Count, u'y'));
+}
+
+// Found by the fuzzer (fuzz/regressions/attribute-replaces-declaration.xml):
+// a declaration is registered among the attributes under its prefix, so an
+// attribute of that name replaces it; the prefix then does not read back.
+TEST(XmlParser, AttributeNamedLikeAPrefixReplacesTheDeclaration)
+{
+  TMz_XmlDocument Document;
+  Document.loadFromString(cHeader + QStringLiteral(R"(<a xmlns:p="u" p:x="1" p="2"/>)"));
+  TMz_XmlElement* A = child(rootOf(Document), 0);
+  EXPECT_EQ(A->getNamespace(QStringLiteral("p")), nullptr);
+  EXPECT_EQ(A->getAttributeRaw(QStringLiteral("p")), QStringLiteral("2"));
+  const QByteArray Written = Document.saveToBytes(false);
+  EXPECT_EQ(Written, QByteArray(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?><a p="2" p:x="1" />)"));
+  TMz_XmlDocument Copy;
+  EXPECT_EQ(loadError(QString::fromUtf8(Written), Copy),
+            QStringLiteral(R"(namespace "p" not defined for attribute "x" ["x.xml" at 71])"));
 }

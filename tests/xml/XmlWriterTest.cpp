@@ -26,7 +26,7 @@ TMz_XmlElement* addElement(TMz_XmlDocument& pDocument, TMz_XmlNode* pParent, con
 TMz_XmlElement* addHeader(TMz_XmlDocument& pDocument)
 {
   TMz_XmlElement* Header = addElement(pDocument, nullptr, "xml", mzDocument);
-  pDocument.setRoot(Header);
+  pDocument.setRoot(std::unique_ptr<TMz_XmlNode>(Header));
   return Header;
 }
 
@@ -90,7 +90,7 @@ TEST(XmlWriter, StylesheetHeaderWritesItsAttributes)
 {
   TMz_XmlDocument Document;
   TMz_XmlElement* Header = addElement(Document, nullptr, "xml-stylesheet", mzStylesheet);
-  Document.setRoot(Header);
+  Document.setRoot(std::unique_ptr<TMz_XmlNode>(Header));
   Header->addAttribute(QStringLiteral("href"), QStringLiteral("s.css"));
   addElement(Document, Header, "a");
   EXPECT_EQ(Document.saveToBytes(true), "<?xml-stylesheet href=\"s.css\"?>\r\n<a />\r\n");
@@ -253,4 +253,14 @@ TEST(XmlWriter, UncreatableFileRaisesAndKeepsTheFilename)
   Document.setFilename(QStringLiteral("before.xml"));
   EXPECT_THROW(Document.saveToFile(QStringLiteral("/nonexistent-dir/x/out.xml"), true), EMz_XmlFileError);
   EXPECT_EQ(Document.filename(), QStringLiteral("before.xml"));
+}
+
+// Found by the fuzzer (fuzz/regressions/empty-first-write.xml): the first
+// thing a beautified writer appends is the empty indentation.
+TEST(XmlWriter, HeaderAloneWritesBeautified)
+{
+  TMz_XmlDocument Document;
+  Document.loadFromBytes("<?xml\t\t\t");
+  EXPECT_EQ(Document.saveToBytes(true), cHeader + "\r\n");
+  EXPECT_EQ(Document.saveToBytes(false), cHeader);
 }

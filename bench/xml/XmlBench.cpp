@@ -1,0 +1,177 @@
+// Parses and serialises generated dialogue documents of about 1 MB and 25 MB
+// with the project's XML library and with pugixml on the same bytes, then
+// prints the ratios ours/pugixml and the parser's peak heap per file byte.
+#include "DialogueDocumentGenerator.h"
+#include "PeakMemory.h"
+
+#include "xml/XmlDocument.h"
+
+#include <QMap>
+#include <benchmark/benchmark.h>
+#include <pugixml.hpp>
+
+#include <cstdio>
+#include <malloc.h>
+#include <map>
+#include <string>
+
+namespace {
+
+const QByteArray& document(int pMegabytes)
+{
+  static std::map<int, QByteArray> Documents;
+  QByteArray& Bytes = Documents[pMegabytes];
+  if (Bytes.isEmpty())
+    Bytes = generateDialogueDocument(qsizetype(pMegabytes) * 1024 * 1024);
+  return Bytes;
+}
+
+struct TStringWriter : pugi::xml_writer
+{
+  std::string text;
+  void write(const void* pData, size_t pSize) override { text.append(static_cast<const char*>(pData), pSize); }
+};
+
+// Peak heap while parsing, in bytes per byte of the file; the parsed tree
+// counts, the input bytes (allocated before) do not.
+template <class TParse>
+double peakPerByte(const QByteArray& pBytes, TParse pParse)
+{
+  PeakMemory::start();
+  pParse();
+  return double(PeakMemory::stop()) / double(pBytes.size());
+}
+
+void BM_ParseVeltrix(benchmark::State& pState)
+{
+  const QByteArray& Bytes = document(int(pState.range(0)));
+  for (auto _ : pState) {
+    auto Document = std::make_unique<TMz_XmlDocument>();
+    Document->loadFromBytes(Bytes);
+    benchmark::DoNotOptimize(Document->root());
+    pState.PauseTiming(); // releasing the tree is not parsing
+    Document.reset();
+    malloc_trim(0); // nor is the allocator's tidying after it
+    pState.ResumeTiming();
+  }
+  pState.SetBytesProcessed(int64_t(pState.iterations()) * Bytes.size());
+  pState.counters["peak/file"] = peakPerByte(Bytes, [&] {
+    TMz_XmlDocument Document;
+    Document.loadFromBytes(Bytes);
+  });
+}
+
+void BM_ParsePugixml(benchmark::State& pState)
+{
+  const QByteArray& Bytes = document(int(pState.range(0)));
+  for (auto _ : pState) {
+    auto Document = std::make_unique<pugi::xml_document>();
+    const pugi::xml_parse_result Result = Document->load_buffer(Bytes.constData(), size_t(Bytes.size()));
+    if (!Result)
+      pState.SkipWithError(Result.description());
+    benchmark::DoNotOptimize(Document->first_child());
+    pState.PauseTiming();
+    Document.reset();
+    malloc_trim(0);
+    pState.ResumeTiming();
+  }
+  pState.SetBytesProcessed(int64_t(pState.iterations()) * Bytes.size());
+  pState.counters["peak/file"] = peakPerByte(Bytes, [&] {
+    pugi::xml_document Document;
+    Document.load_buffer(Bytes.constData(), size_t(Bytes.size()));
+  });
+}
+
+void BM_SerialiseVeltrix(benchmark::State& pState)
+{
+  const QByteArray& Bytes = document(int(pState.range(0)));
+  TMz_XmlDocument Document;
+  Document.loadFromBytes(Bytes);
+  qsizetype Size = 0;
+  for (auto _ : pState) {
+    const QByteArray Out = Document.saveToBytes(true);
+    Size = Out.size();
+    benchmark::DoNotOptimize(Out.constData());
+  }
+  pState.SetBytesProcessed(int64_t(pState.iterations()) * Size);
+}
+
+void BM_SerialisePugixml(benchmark::State& pState)
+{
+  const QByteArray& Bytes = document(int(pState.range(0)));
+  pugi::xml_document Document;
+  Document.load_buffer(Bytes.constData(), size_t(Bytes.size()));
+  size_t Size = 0;
+  for (auto _ : pState) {
+    TStringWriter Writer;
+    Document.save(Writer, "\t", pugi::format_indent, pugi::encoding_utf8);
+    Size = Writer.text.size();
+    benchmark::DoNotOptimize(Writer.text.data());
+  }
+  pState.SetBytesProcessed(int64_t(pState.iterations()) * int64_t(Size));
+}
+
+// The console report, then the ratios ours/pugixml for each size.
+class TRatioReporter : public benchmark::ConsoleReporter
+{
+public:
+  void ReportRuns(const std::vector<Run>& pRuns) override
+  {
+    // A single run, or the median of repetitions.
+    for (const Run& R : pRuns) {
+      const bool Single = R.run_type == Run::RT_Iteration;
+      const bool Median = R.run_type == Run::RT_Aggregate && R.aggregate_name == "median";
+      if (R.error_occurred || !(Single || Median))
+        continue;
+      const std::string Name = R.run_name.str();
+      fTimes[Name] = R.GetAdjustedCPUTime(); // the machine may be shared: CPU time is steadier
+      if (const auto It = R.counters.find("peak/file"); It != R.counters.end())
+        fPeaks[Name] = It->second.value;
+    }
+    ConsoleReporter::ReportRuns(pRuns);
+  }
+
+  void Finalize() override
+  {
+    ConsoleReporter::Finalize();
+    std::printf("\nours / pugixml (targets: parse <= 4x, serialise <= 3x, parse peak heap <= 8x file size)\n");
+    for (const int Size : {1, 25}) {
+      std::string Arg("/");
+      Arg += std::to_string(Size);
+      printRatio("parse    ", Size, "BM_ParseVeltrix" + Arg, "BM_ParsePugixml" + Arg);
+      printRatio("serialise", Size, "BM_SerialiseVeltrix" + Arg, "BM_SerialisePugixml" + Arg);
+      if (fPeaks.count("BM_ParseVeltrix" + Arg))
+        std::printf("  %2d MB  parse peak heap: ours %.2fx file size, pugixml %.2fx\n", Size,
+                    fPeaks["BM_ParseVeltrix" + Arg], fPeaks["BM_ParsePugixml" + Arg]);
+    }
+  }
+
+private:
+  void printRatio(const char* pWhat, int pSize, const std::string& pOurs, const std::string& pTheirs)
+  {
+    if (fTimes.count(pOurs) && fTimes.count(pTheirs))
+      std::printf("  %2d MB  %s %.2fx  (CPU %.1f ms vs %.1f ms)\n", pSize, pWhat, fTimes[pOurs] / fTimes[pTheirs],
+                  fTimes[pOurs], fTimes[pTheirs]);
+  }
+
+  std::map<std::string, double> fTimes;
+  std::map<std::string, double> fPeaks;
+};
+
+} // namespace
+
+BENCHMARK(BM_ParseVeltrix)->Arg(1)->Arg(25)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParsePugixml)->Arg(1)->Arg(25)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SerialiseVeltrix)->Arg(1)->Arg(25)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SerialisePugixml)->Arg(1)->Arg(25)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    return 1;
+  TRatioReporter Reporter;
+  benchmark::RunSpecifiedBenchmarks(&Reporter);
+  benchmark::Shutdown();
+  return 0;
+}

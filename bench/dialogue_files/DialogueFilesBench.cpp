@@ -3,6 +3,7 @@
 // bytes, then prints the ratios ours/pugixml and the loader's peak heap per
 // file byte.
 #include "DialogueSystemGenerator.h"
+#include "CollectingReporter.h"
 #include "PeakMemory.h"
 
 #include "dialogue/Dialogue.h"
@@ -171,25 +172,9 @@ void BM_SavePugixml(benchmark::State& AState)
 }
 
 // The console report, then the file sizes and the ratios ours/pugixml for each size.
-class TRatioReporter : public benchmark::ConsoleReporter
+class TRatioReporter : public TCollectingReporter
 {
 public:
-  void ReportRuns(const std::vector<Run>& ARuns) override
-  {
-    // A single run, or the median of repetitions.
-    for (const Run& R : ARuns) {
-      const bool Single = R.run_type == Run::RT_Iteration;
-      const bool Median = R.run_type == Run::RT_Aggregate && R.aggregate_name == "median";
-      if (R.error_occurred || !(Single || Median))
-        continue;
-      const std::string Name = R.run_name.str();
-      FTimes[Name] = R.GetAdjustedCPUTime(); // the machine may be shared: CPU time is steadier
-      if (const auto It = R.counters.find("peak/file"); It != R.counters.end())
-        FPeaks[Name] = It->second.value;
-    }
-    ConsoleReporter::ReportRuns(ARuns);
-  }
-
   void Finalize() override
   {
     ConsoleReporter::Finalize();
@@ -204,10 +189,10 @@ public:
       Arg += std::to_string(Size);
       PrintRatio("load vs parse", Size, "BM_LoadVeltrix" + Arg, "BM_ParsePugixml" + Arg, 10);
       PrintRatio("save vs save ", Size, "BM_SaveVeltrix" + Arg, "BM_SavePugixml" + Arg, 6);
-      if (FPeaks.count("BM_LoadVeltrix" + Arg)) {
-        const double Ours = FPeaks["BM_LoadVeltrix" + Arg];
+      if (HasPeak("BM_LoadVeltrix" + Arg) && HasPeak("BM_ParsePugixml" + Arg)) {
+        const double Ours = Peak("BM_LoadVeltrix" + Arg);
         std::printf("  %6d items  load peak heap: ours %.2fx file size, pugixml parse %.2fx  [%s]\n", Size, Ours,
-                    FPeaks["BM_ParsePugixml" + Arg], Verdict(Ours, 12));
+                    Peak("BM_ParsePugixml" + Arg), Verdict(Ours, 12));
       }
     }
   }
@@ -217,15 +202,13 @@ private:
 
   void PrintRatio(const char* AWhat, int ASize, const std::string& AOurs, const std::string& ATheirs, double ATarget)
   {
-    if (!FTimes.count(AOurs) || !FTimes.count(ATheirs))
+    if (!HasTime(AOurs) || !HasTime(ATheirs))
       return;
-    const double Ratio = FTimes[AOurs] / FTimes[ATheirs];
-    std::printf("  %6d items  %s %.2fx  (CPU %.1f ms vs %.1f ms)  [%s]\n", ASize, AWhat, Ratio, FTimes[AOurs],
-                FTimes[ATheirs], Verdict(Ratio, ATarget));
+    const double Ratio = Time(AOurs) / Time(ATheirs);
+    std::printf("  %6d items  %s %.2fx  (CPU %.1f ms vs %.1f ms)  [%s]\n", ASize, AWhat, Ratio, Time(AOurs),
+                Time(ATheirs), Verdict(Ratio, ATarget));
   }
 
-  std::map<std::string, double> FTimes;
-  std::map<std::string, double> FPeaks;
 };
 
 } // namespace

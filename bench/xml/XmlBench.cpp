@@ -2,6 +2,7 @@
 // with the project's XML library and with pugixml on the same bytes, then
 // prints the ratios ours/pugixml and the parser's peak heap per file byte.
 #include "DialogueDocumentGenerator.h"
+#include "CollectingReporter.h"
 #include "PeakMemory.h"
 
 #include "xml/XmlDocument.h"
@@ -112,25 +113,9 @@ void BM_SerialisePugixml(benchmark::State& pState)
 }
 
 // The console report, then the ratios ours/pugixml for each size.
-class TRatioReporter : public benchmark::ConsoleReporter
+class TRatioReporter : public TCollectingReporter
 {
 public:
-  void ReportRuns(const std::vector<Run>& pRuns) override
-  {
-    // A single run, or the median of repetitions.
-    for (const Run& R : pRuns) {
-      const bool Single = R.run_type == Run::RT_Iteration;
-      const bool Median = R.run_type == Run::RT_Aggregate && R.aggregate_name == "median";
-      if (R.error_occurred || !(Single || Median))
-        continue;
-      const std::string Name = R.run_name.str();
-      fTimes[Name] = R.GetAdjustedCPUTime(); // the machine may be shared: CPU time is steadier
-      if (const auto It = R.counters.find("peak/file"); It != R.counters.end())
-        fPeaks[Name] = It->second.value;
-    }
-    ConsoleReporter::ReportRuns(pRuns);
-  }
-
   void Finalize() override
   {
     ConsoleReporter::Finalize();
@@ -140,22 +125,20 @@ public:
       Arg += std::to_string(Size);
       printRatio("parse    ", Size, "BM_ParseVeltrix" + Arg, "BM_ParsePugixml" + Arg);
       printRatio("serialise", Size, "BM_SerialiseVeltrix" + Arg, "BM_SerialisePugixml" + Arg);
-      if (fPeaks.count("BM_ParseVeltrix" + Arg))
+      if (HasPeak("BM_ParseVeltrix" + Arg) && HasPeak("BM_ParsePugixml" + Arg))
         std::printf("  %2d MB  parse peak heap: ours %.2fx file size, pugixml %.2fx\n", Size,
-                    fPeaks["BM_ParseVeltrix" + Arg], fPeaks["BM_ParsePugixml" + Arg]);
+                    Peak("BM_ParseVeltrix" + Arg), Peak("BM_ParsePugixml" + Arg));
     }
   }
 
 private:
   void printRatio(const char* pWhat, int pSize, const std::string& pOurs, const std::string& pTheirs)
   {
-    if (fTimes.count(pOurs) && fTimes.count(pTheirs))
-      std::printf("  %2d MB  %s %.2fx  (CPU %.1f ms vs %.1f ms)\n", pSize, pWhat, fTimes[pOurs] / fTimes[pTheirs],
-                  fTimes[pOurs], fTimes[pTheirs]);
+    if (HasTime(pOurs) && HasTime(pTheirs))
+      std::printf("  %2d MB  %s %.2fx  (CPU %.1f ms vs %.1f ms)\n", pSize, pWhat, Time(pOurs) / Time(pTheirs),
+                  Time(pOurs), Time(pTheirs));
   }
 
-  std::map<std::string, double> fTimes;
-  std::map<std::string, double> fPeaks;
 };
 
 } // namespace

@@ -4,7 +4,7 @@
 // file byte.
 #include "DialogueSystemGenerator.h"
 #include "CollectingReporter.h"
-#include "PeakMemory.h"
+#include "PugixmlRuns.h"
 
 #include "dialogue/Dialogue.h"
 #include "dialogue/DialogueItem.h"
@@ -12,7 +12,6 @@
 
 #include <QBuffer>
 #include <benchmark/benchmark.h>
-#include <pugixml.hpp>
 
 #include <cstdio>
 #include <malloc.h>
@@ -92,21 +91,7 @@ const TDialogueFile& File(int AItemCount)
   return Entry;
 }
 
-struct TStringWriter : pugi::xml_writer
-{
-  std::string Text;
-  void write(const void* AData, size_t ASize) override { Text.append(static_cast<const char*>(AData), ASize); }
-};
 
-// Peak heap while loading, in bytes per byte of the file; the loaded model
-// and everything made on the way count, the input bytes (allocated before) do not.
-template <class TLoad>
-double PeakPerByte(const QByteArray& ABytes, TLoad ALoad)
-{
-  PeakMemory::start();
-  ALoad();
-  return double(PeakMemory::stop()) / double(ABytes.size());
-}
 
 void BM_LoadVeltrix(benchmark::State& AState)
 {
@@ -125,23 +110,7 @@ void BM_LoadVeltrix(benchmark::State& AState)
 
 void BM_ParsePugixml(benchmark::State& AState)
 {
-  const QByteArray& Bytes = File(int(AState.range(0))).Bytes;
-  for (auto _ : AState) {
-    auto Document = std::make_unique<pugi::xml_document>();
-    const pugi::xml_parse_result Result = Document->load_buffer(Bytes.constData(), size_t(Bytes.size()));
-    if (!Result)
-      AState.SkipWithError(Result.description());
-    benchmark::DoNotOptimize(Document->first_child());
-    AState.PauseTiming();
-    Document.reset();
-    malloc_trim(0);
-    AState.ResumeTiming();
-  }
-  AState.SetBytesProcessed(int64_t(AState.iterations()) * Bytes.size());
-  AState.counters["peak/file"] = PeakPerByte(Bytes, [&] {
-    pugi::xml_document Document;
-    Document.load_buffer(Bytes.constData(), size_t(Bytes.size()));
-  });
+  RunPugixmlParse(AState, File(int(AState.range(0))).Bytes);
 }
 
 void BM_SaveVeltrix(benchmark::State& AState)
@@ -158,17 +127,7 @@ void BM_SaveVeltrix(benchmark::State& AState)
 
 void BM_SavePugixml(benchmark::State& AState)
 {
-  const QByteArray& Bytes = File(int(AState.range(0))).Bytes;
-  pugi::xml_document Document;
-  Document.load_buffer(Bytes.constData(), size_t(Bytes.size()));
-  size_t Size = 0;
-  for (auto _ : AState) {
-    TStringWriter Writer;
-    Document.save(Writer, "\t", pugi::format_indent, pugi::encoding_utf8);
-    Size = Writer.Text.size();
-    benchmark::DoNotOptimize(Writer.Text.data());
-  }
-  AState.SetBytesProcessed(int64_t(AState.iterations()) * int64_t(Size));
+  RunPugixmlSave(AState, File(int(AState.range(0))).Bytes);
 }
 
 // The console report, then the file sizes and the ratios ours/pugixml for each size.

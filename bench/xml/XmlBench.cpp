@@ -3,13 +3,12 @@
 // prints the ratios ours/pugixml and the parser's peak heap per file byte.
 #include "DialogueDocumentGenerator.h"
 #include "CollectingReporter.h"
-#include "PeakMemory.h"
+#include "PugixmlRuns.h"
 
 #include "xml/XmlDocument.h"
 
 #include <QMap>
 #include <benchmark/benchmark.h>
-#include <pugixml.hpp>
 
 #include <cstdio>
 #include <malloc.h>
@@ -27,21 +26,7 @@ const QByteArray& document(int pMegabytes)
   return Bytes;
 }
 
-struct TStringWriter : pugi::xml_writer
-{
-  std::string text;
-  void write(const void* pData, size_t pSize) override { text.append(static_cast<const char*>(pData), pSize); }
-};
 
-// Peak heap while parsing, in bytes per byte of the file; the parsed tree
-// counts, the input bytes (allocated before) do not.
-template <class TParse>
-double peakPerByte(const QByteArray& pBytes, TParse pParse)
-{
-  PeakMemory::start();
-  pParse();
-  return double(PeakMemory::stop()) / double(pBytes.size());
-}
 
 void BM_ParseVeltrix(benchmark::State& pState)
 {
@@ -56,7 +41,7 @@ void BM_ParseVeltrix(benchmark::State& pState)
     pState.ResumeTiming();
   }
   pState.SetBytesProcessed(int64_t(pState.iterations()) * Bytes.size());
-  pState.counters["peak/file"] = peakPerByte(Bytes, [&] {
+  pState.counters["peak/file"] = PeakPerByte(Bytes, [&] {
     TMz_XmlDocument Document;
     Document.loadFromBytes(Bytes);
   });
@@ -64,23 +49,7 @@ void BM_ParseVeltrix(benchmark::State& pState)
 
 void BM_ParsePugixml(benchmark::State& pState)
 {
-  const QByteArray& Bytes = document(int(pState.range(0)));
-  for (auto _ : pState) {
-    auto Document = std::make_unique<pugi::xml_document>();
-    const pugi::xml_parse_result Result = Document->load_buffer(Bytes.constData(), size_t(Bytes.size()));
-    if (!Result)
-      pState.SkipWithError(Result.description());
-    benchmark::DoNotOptimize(Document->first_child());
-    pState.PauseTiming();
-    Document.reset();
-    malloc_trim(0);
-    pState.ResumeTiming();
-  }
-  pState.SetBytesProcessed(int64_t(pState.iterations()) * Bytes.size());
-  pState.counters["peak/file"] = peakPerByte(Bytes, [&] {
-    pugi::xml_document Document;
-    Document.load_buffer(Bytes.constData(), size_t(Bytes.size()));
-  });
+  RunPugixmlParse(pState, document(int(pState.range(0))));
 }
 
 void BM_SerialiseVeltrix(benchmark::State& pState)
@@ -99,17 +68,7 @@ void BM_SerialiseVeltrix(benchmark::State& pState)
 
 void BM_SerialisePugixml(benchmark::State& pState)
 {
-  const QByteArray& Bytes = document(int(pState.range(0)));
-  pugi::xml_document Document;
-  Document.load_buffer(Bytes.constData(), size_t(Bytes.size()));
-  size_t Size = 0;
-  for (auto _ : pState) {
-    TStringWriter Writer;
-    Document.save(Writer, "\t", pugi::format_indent, pugi::encoding_utf8);
-    Size = Writer.text.size();
-    benchmark::DoNotOptimize(Writer.text.data());
-  }
-  pState.SetBytesProcessed(int64_t(pState.iterations()) * int64_t(Size));
+  RunPugixmlSave(pState, document(int(pState.range(0))));
 }
 
 // The console report, then the ratios ours/pugixml for each size.

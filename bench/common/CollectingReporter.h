@@ -36,3 +36,16 @@ private:
   std::map<std::string, double> FTimes;
   std::map<std::string, double> FPeaks;
 };
+
+// The main of a benchmark program that reports through TReporter.
+template <class TReporter>
+int RunBenchmarks(int argc, char** argv)
+{
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    return 1;
+  TReporter Reporter;
+  benchmark::RunSpecifiedBenchmarks(&Reporter);
+  benchmark::Shutdown();
+  return 0;
+}

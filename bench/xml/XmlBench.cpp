@@ -109,11 +109,5 @@ BENCHMARK(BM_SerialisePugixml)->Arg(1)->Arg(25)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv))
-    return 1;
-  TRatioReporter Reporter;
-  benchmark::RunSpecifiedBenchmarks(&Reporter);
-  benchmark::Shutdown();
-  return 0;
+  return RunBenchmarks<TRatioReporter>(argc, argv);
 }

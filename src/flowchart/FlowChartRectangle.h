@@ -1,20 +1,15 @@
 #pragma once
 
-#include "flowchart/FlowChartBrush.h"
-#include "flowchart/FlowChartControl.h"
+#include "flowchart/FlowChartShape.h"
 
 // A rectangle shape with optionally rounded corners.
-class TFlowChartRectangle : public TFlowChartControl
+class TFlowChartRectangle : public TFlowChartShape
 {
   Q_OBJECT
 
 public:
-  using TFlowChartControl::TFlowChartControl;
+  using TFlowChartShape::TFlowChartShape;
 
-  TFlowChartFill& Fill() { return FFill; }
-  const TFlowChartFill& Fill() const { return FFill; }
-  TFlowChartStroke& Stroke() { return FStroke; }
-  const TFlowChartStroke& Stroke() const { return FStroke; }
   void SetCornerRadii(qreal AXRadius, qreal AYRadius);
   qreal XRadius() const { return FXRadius; }
   qreal YRadius() const { return FYRadius; }
@@ -22,8 +17,6 @@ public:
   void paint(QPainter* APainter, const QStyleOptionGraphicsItem* AOption, QWidget* AWidget) override;
 
 private:
-  TFlowChartFill FFill;
-  TFlowChartStroke FStroke;
   qreal FXRadius = 0;
   qreal FYRadius = 0;
 };

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int cItemsPerDialogue = 1000;
-
 const char* const cEnglishWords[] = {"the", "gate", "is", "closed", "tonight", "you", "will", "need", "a", "key",
                                      "from", "old", "smith", "perhaps", "he", "can", "help", "us", "with", "river",
                                      "lantern", "north", "road", "before", "dawn", "I", "heard", "that", "tavern",
@@ -32,7 +30,7 @@ const char* const cCameraShots[] = {"close-up", "wide", "over-shoulder", "two-sh
 class TGenerator
 {
 public:
-  explicit TGenerator(int AItemCount) : FTarget(AItemCount) {}
+  TGenerator(int AItemCount, int AItemsPerDialogue) : FTarget(AItemCount), FItemsPerDialogue(AItemsPerDialogue) {}
 
   std::unique_ptr<TVeltrixDialogueSystem> Run()
   {
@@ -76,7 +74,7 @@ private:
     if (Chance(30))
       Dialogue->AddParameter(QStringLiteral("chapter"), TValue(qint32(1 + AIndex / 5)));
     FDialogue = AIndex;
-    FDialogueEnd = FCount + cItemsPerDialogue;
+    FDialogueEnd = FCount + FItemsPerDialogue;
     FCharacters.clear();
     const int CharacterCount = 3 + Pick(3);
     const int FirstName = Pick(int(std::size(cCharacterNames)));
@@ -218,12 +216,13 @@ private:
   int FRow = 0;
   QStringList FCharacters;
   QStringList FSceneStarts;
+  int FItemsPerDialogue;
   std::mt19937 FRandom{20240611};
 };
 
 } // namespace
 
-std::unique_ptr<TVeltrixDialogueSystem> GenerateDialogueSystem(int AItemCount)
+std::unique_ptr<TVeltrixDialogueSystem> GenerateDialogueSystem(int AItemCount, int AItemsPerDialogue)
 {
-  return TGenerator(AItemCount).Run();
+  return TGenerator(AItemCount, AItemsPerDialogue).Run();
 }

@@ -12,7 +12,9 @@ TUnhandledErrorHandler& Handler()
   return Instance;
 }
 
-QString MessageOf(std::exception_ptr AError)
+} // namespace
+
+QString ErrorMessage(std::exception_ptr AError)
 {
   try {
     std::rethrow_exception(AError);
@@ -25,8 +27,6 @@ QString MessageOf(std::exception_ptr AError)
   }
 }
 
-} // namespace
-
 void SetUnhandledErrorHandler(TUnhandledErrorHandler AHandler)
 {
   Handler() = std::move(AHandler);
@@ -34,7 +34,7 @@ void SetUnhandledErrorHandler(TUnhandledErrorHandler AHandler)
 
 void ReportUnhandledError(std::exception_ptr AError)
 {
-  const QString Message = MessageOf(AError);
+  const QString Message = ErrorMessage(AError);
   if (Handler())
     Handler()(Message);
   else

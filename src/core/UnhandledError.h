@@ -13,3 +13,19 @@ void SetUnhandledErrorHandler(TUnhandledErrorHandler AHandler);
 
 // Hands the error in flight (call it from a catch block) to the handler.
 void ReportUnhandledError(std::exception_ptr AError);
+
+// The message of an error: a system error's own message, else what() of a
+// standard exception, else "unknown error".
+QString ErrorMessage(std::exception_ptr AError);
+
+// Calls AAction; an error it raises goes to the handler instead of the
+// caller. For the edges where an event loop or a widget calls our code.
+template <class TAction>
+void ReportingErrors(TAction&& AAction)
+{
+  try {
+    AAction();
+  } catch (...) {
+    ReportUnhandledError(std::current_exception());
+  }
+}

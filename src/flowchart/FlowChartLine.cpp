@@ -284,8 +284,16 @@ void TFlowChartLine::paint(QPainter* APainter, const QStyleOptionGraphicsItem*, 
 {
   APainter->setRenderHint(QPainter::Antialiasing);
   APainter->setBrush(Qt::NoBrush);
-  APainter->setPen(QPen(QColor::fromRgba(FStrokeColor), 2));
+  APainter->setPen(QPen(QColor::fromRgba(FStrokeColor), 2, FDash));
   APainter->drawPath(FPath);
+}
+
+void TFlowChartLine::SetDash(Qt::PenStyle AValue)
+{
+  if (AValue == FDash)
+    return;
+  FDash = AValue;
+  update();
 }
 
 void TFlowChartLine::UnlinkerMouseUp(Qt::MouseButton AButton)

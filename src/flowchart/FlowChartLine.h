@@ -37,6 +37,9 @@ public:
 
   TFlowChartUnlinker* Unlinker() const { return FUnlinker; }
   TAlphaColor StrokeColor() const { return FStrokeColor; }
+  // The stroke's dash pattern; a reference drawn beside an ordinary link is dotted.
+  Qt::PenStyle Dash() const { return FDash; }
+  void SetDash(Qt::PenStyle AValue);
   TFlowChartPatternAnchorKind AnchorKindFrom() const { return FAnchorKindFrom; }
   TFlowChartPatternAnchorKind AnchorKindTo() const { return FAnchorKindTo; }
   QPointF AnchorPosFrom() const { return FAnchorPosFrom; }
@@ -100,6 +103,7 @@ private:
   QPointF FArrowSize{5, 7};
 
   TAlphaColor FStrokeColor = 0xFFFFFFFF;
+  Qt::PenStyle FDash = Qt::SolidLine;
   QPainterPath FPath;
   std::array<QPointF, 6> FPoints;
   int FBusy = 0;

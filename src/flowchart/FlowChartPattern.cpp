@@ -73,6 +73,14 @@ TFlowChartPattern::TFlowChartPattern(QObject* AOwner)
 
 TFlowChartPattern::~TFlowChartPattern()
 {
+  Release();
+}
+
+void TFlowChartPattern::Release()
+{
+  if (FReleased)
+    return;
+  FReleased = true;
   FDestroying = true;
   // Handlers run by the steps below must not throw out of a destructor.
   // Patterns moved in by dragging list their container as a line owner.

@@ -186,6 +186,12 @@ public:
   void AssignEvents(const TFlowChartPattern& ASource);
 
 protected:
+  // The destruction of a pattern up to its own memory: it leaves its line
+  // owners and containers and destroys its lines and everything it owns. A
+  // derived kind that must act after that calls it from its own destructor;
+  // it runs once.
+  void Release();
+
   virtual void CreateVisuals();
   virtual void MoveChildren(const QPointF& ADelta);
   virtual void DoTranslatePosition(const QPointF& AOffset);
@@ -264,4 +270,5 @@ private:
   TFlowChartDragMode FDragMode = TFlowChartDragMode::Automatic;
   QPointF FPressPos;
   bool FDestroying = false;
+  bool FReleased = false;
 };

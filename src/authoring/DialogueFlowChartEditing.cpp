@@ -1,0 +1,341 @@
+// What the author's work on the chart does to the model: creating elements
+// from the templates, linking, unlinking, deleting and editing.
+
+#include "authoring/DialogService.h"
+#include "authoring/DialogueElementPatterns.h"
+#include "authoring/DialogueFlowChartFrame.h"
+#include "authoring/DialogueParametersFrame.h"
+#include "authoring/DialogueTranslationFrame.h"
+#include "authoring/UiUtilities.h"
+#include "dialogue/Dialogue.h"
+#include "dialogue/DialogueCharacter.h"
+#include "dialogue/DialogueCollections.h"
+#include "dialogue/DialogueItem.h"
+#include "dialogue/DialogueItemEvent.h"
+#include "dialogue/DialogueSystem.h"
+#include "flowchart/FlowChartEditorFrame.h"
+#include "flowchart/FlowChartFrame.h"
+#include "flowchart/FlowChartInputRows.h"
+#include "flowchart/FlowChartManagerFrame.h"
+
+#include <QComboBox>
+#include <QScopeGuard>
+#include <QTabWidget>
+
+namespace {
+
+TVeltrixDialogService& Dialogs()
+{
+  return TVeltrixDialogService::Current();
+}
+
+bool IsYes(const QString& AQuestion)
+{
+  return Dialogs().Confirm(AQuestion) == QMessageBox::Yes;
+}
+
+template <class TEnum>
+TEnum EnumOf(const TValue& AValue)
+{
+  return static_cast<TEnum>(AValue.AsEnum().Ordinal);
+}
+
+} // namespace
+
+// --- creating elements
+
+void TVeltrixDialogueFlowChartFrame::DoCanCreateDialogue(TFlowChartPattern*, TFlowChartPattern*, bool& AAllowed,
+                                                         QObject*& AInstance)
+{
+  AAllowed = true;
+  if (!FDialogueSys) {
+    if (!IsYes(QStringLiteral("No DialogueSystem found! Would you like to create a new one?"))) {
+      AAllowed = false;
+      return;
+    }
+    FOwnsDialogue = true;
+    FDialogueSys = new TVeltrixDialogueSystem(this);
+  }
+  if (FCurrentDialogue &&
+      Dialogs().Confirm(QStringLiteral(
+        "A dialogue already exists! Do you want to create a new one and switch to a new blueprint?")) ==
+        QMessageBox::No)
+    AAllowed = false;
+  if (!AAllowed)
+    return;
+  {
+    const QSignalBlocker Quiet(DialoguesList());
+    DialoguesList()->clear();
+  }
+  ClearFlowChart();
+  TVeltrixDialogue* Dialogue = FDialogueSys->Dialogues()->AddDialogue();
+  FCurrentDialogue = Dialogue;
+  AInstance = Dialogue;
+}
+
+void TVeltrixDialogueFlowChartFrame::DoCanCreateCharacter(TFlowChartPattern*, TFlowChartPattern* AParent,
+                                                          bool& AAllowed, QObject*& AInstance)
+{
+  AAllowed = false;
+  QList<TValue> Values = {TValue(CreateRandomId(QStringLiteral("-item"))), TValue(QString())};
+  if (!Dialogs().ExecuteInput(QStringLiteral("Type in character parameters ..."),
+                              {QStringLiteral("id"), QStringLiteral("name")}, Values))
+    return;
+  auto* Dialogue = AParent ? qobject_cast<TVeltrixDialogue*>(AParent->Instance()) : nullptr;
+  if (!Dialogue) {
+    Dialogs().ShowMessage(QStringLiteral("Invalid parent node!"));
+    return;
+  }
+  TVeltrixDialogueCharacter* Character = Dialogue->Characters()->AddCharacter();
+  AInstance = Character;
+  Character->SetIdent(Values[0].AsString());
+  Character->SetName(Values[1].AsString());
+  AAllowed = true;
+}
+
+void TVeltrixDialogueFlowChartFrame::DoCanCreateItem(TFlowChartPattern*, TFlowChartPattern* AParent, bool& AAllowed,
+                                                     QObject*& AInstance)
+{
+  AAllowed = false;
+  QList<TValue> Values = {TValue::FromEnum(TVeltrixDialogueItemKind::Flow),
+                          TValue(CreateRandomId(QStringLiteral("flow-item"))), TValue(QString()), TValue(QString()),
+                          TValue(QString())};
+  if (!Dialogs().ExecuteInput(QStringLiteral("Type in item parameters ..."),
+                              {QStringLiteral("kind"), QStringLiteral("id"), QStringLiteral("display-name"),
+                               QStringLiteral("text"), QStringLiteral("reference-id")},
+                              Values))
+    return;
+  auto* Parent = AParent ? qobject_cast<TVeltrixDialogueParentItem*>(AParent->Instance()) : nullptr;
+  if (!Parent) {
+    Dialogs().ShowMessage(QStringLiteral("Invalid parent node!"));
+    return;
+  }
+  TVeltrixDialogueItem* Item = Parent->Items()->AddItem();
+  AInstance = Item;
+  Item->SetKind(Values[0].IsEmpty() ? TVeltrixDialogueItemKind::Flow : EnumOf<TVeltrixDialogueItemKind>(Values[0]));
+  Item->SetIdent(Values[1].AsString());
+  Item->SetDisplayName(Values[2].AsString());
+  Item->Text()->AddOrSetValue(QStringLiteral("*"), Values[3].AsString());
+  Item->SetReference(Values[4].AsString());
+  AAllowed = true;
+}
+
+void TVeltrixDialogueFlowChartFrame::DoCanCreateEvent(TFlowChartPattern*, TFlowChartPattern* AParent, bool& AAllowed,
+                                                      QObject*& AInstance)
+{
+  AAllowed = false;
+  QList<TValue> Values = {TValue::FromEnum(TVeltrixDialogueEventKind::Text),
+                          TValue(CreateRandomId(QStringLiteral("text-event"))),
+                          TValue(QString()),
+                          TValue::FromEnum(TVeltrixDialogueEventTrigger::OnBegin),
+                          TValue(QString()),
+                          TValue(qint32(0))};
+  if (!Dialogs().ExecuteInput(QStringLiteral("Type in event parameters ..."),
+                              {QStringLiteral("kind"), QStringLiteral("id"), QStringLiteral("data"),
+                               QStringLiteral("trigger"), QStringLiteral("scope"), QStringLiteral("iterations")},
+                              Values))
+    return;
+  auto* Item = AParent ? qobject_cast<TVeltrixDialogueItem*>(AParent->Instance()) : nullptr;
+  if (!Item) {
+    Dialogs().ShowMessage(QStringLiteral("Invalid item event owner"));
+    return;
+  }
+  TVeltrixDialogueItemEvent* Event = Item->Events()->AddEvent();
+  AInstance = Event;
+  Event->SetKind(EnumOf<TVeltrixDialogueEventKind>(Values[0]));
+  Event->SetIdent(Values[1].AsString());
+  Event->Data()->AddOrSetValue(QStringLiteral("*"), Values[2].AsString());
+  Event->SetTrigger(EnumOf<TVeltrixDialogueEventTrigger>(Values[3]));
+  Event->SetScope(Values[4].AsString());
+  Event->SetIterations(Values[5].AsInteger());
+  AAllowed = true;
+}
+
+// --- linking and unlinking
+
+void TVeltrixDialogueFlowChartFrame::DoCanLink(TFlowChartPattern*, TFlowChartPattern* ADest, bool& AAllowed)
+{
+  // Existing patterns link only below an item; the dialogue takes new ones
+  // from the templates.
+  AAllowed = !(ADest && qobject_cast<TVeltrixDialogue*>(ADest->Instance()));
+}
+
+void TVeltrixDialogueFlowChartFrame::DoCanUnlink(TFlowChartPattern*, TFlowChartPattern*, bool& AAllowed)
+{
+  if (FIsEditing) {
+    AAllowed = true;
+    return;
+  }
+  AAllowed = IsYes(QStringLiteral("Would really like to unlink these two patterns?\r\n"
+                                  "This could delete eventually separated nodes from the graph!"));
+}
+
+void TVeltrixDialogueFlowChartFrame::DoUnattached(TFlowChartPattern* AOwner, TFlowChartPattern* AChild)
+{
+  // Emptying the chart never changes the model.
+  if (VeltrixDialogueChart::ClearingFlowChart || !AChild)
+    return;
+  auto* OwnerElement = qobject_cast<TVeltrixDialogueCustomItem*>(AOwner->Instance());
+  auto* Item = qobject_cast<TVeltrixDialogueItem*>(AChild->Instance());
+  if (Item && OwnerElement && !Item->Reference().isEmpty() && Item->Reference() == OwnerElement->Ident()) {
+    Item->SetReference(QString());
+    Item->SetKind(TVeltrixDialogueItemKind::Flow);
+    UpdateItemPattern(AChild);
+    return;
+  }
+  // A pattern that hangs on nothing any more goes, and its element with it.
+  if (AChild->CountLineOwners() == 0 && !AChild->IsDestroying())
+    delete AChild;
+}
+
+void TVeltrixDialogueFlowChartFrame::DoItemUncontained(TFlowChartPattern*, TFlowChartPattern* AChild)
+{
+  if (AChild && !AChild->IsDestroying())
+    delete AChild;
+  UpdateTreeView();
+}
+
+void TVeltrixDialogueFlowChartFrame::DoDialogueUncontained(TFlowChartPattern* AOwner, TFlowChartPattern* AChild)
+{
+  DoItemUncontained(AOwner, AChild);
+}
+
+// --- selecting and editing
+
+TFlowChartPattern* TVeltrixDialogueFlowChartFrame::PatternOfSender(QObject* ASender) const
+{
+  // The sender sits in the header, which sits in the body of the pattern.
+  QObject* Header = ASender ? ASender->parent() : nullptr;
+  QObject* Body = Header ? Header->parent() : nullptr;
+  if (!qobject_cast<TFlowChartRectangle*>(Header) || !qobject_cast<TFlowChartRectangle*>(Body))
+    return nullptr;
+  auto* Pattern = qobject_cast<TFlowChartPattern*>(Body->parent());
+  if (!Pattern || !qobject_cast<TVeltrixDialogueCustomItem*>(Pattern->Instance()))
+    return nullptr;
+  return Pattern;
+}
+
+void TVeltrixDialogueFlowChartFrame::DoEditButtonClick(TFlowChartButton* ASender)
+{
+  TFlowChartPattern* Pattern = PatternOfSender(ASender);
+  if (!Pattern)
+    return;
+  FTranslation->hide();
+  FParameters->hide();
+  FEditorF->LoadItem(Pattern);
+  FManager->TabControl()->setCurrentWidget(FManager->EditorTab());
+  if (FCurrentEdit)
+    FCurrentEdit->UnmarkAsEditing();
+  FCurrentEdit = qobject_cast<TFlowChartDialoguePattern*>(Pattern);
+  if (FCurrentEdit)
+    FCurrentEdit->MarkAsEditing();
+}
+
+void TVeltrixDialogueFlowChartFrame::DoEnabledCheckBoxClick(TFlowChartCheckBox* ASender)
+{
+  TFlowChartPattern* Pattern = PatternOfSender(ASender);
+  if (!Pattern)
+    return;
+  // The box has already toggled: the element follows its new state.
+  qobject_cast<TVeltrixDialogueCustomItem*>(Pattern->Instance())->SetEnabled(ASender->IsChecked());
+  // The grids of the element edited before must not stay bound to it.
+  FTranslation->hide();
+  FParameters->hide();
+  FEditorF->LoadItem(Pattern);
+}
+
+float TVeltrixDialogueFlowChartFrame::DoEditorUnknownType(QObject* AItem, const QString&, QMetaType AType,
+                                                          TValueKind, const TValue&, bool)
+{
+  if (AType == QMetaType::fromType<TVeltrixLanguageMap*>()) {
+    FTranslation->show();
+    FTranslation->Clear();
+    FTranslation->LoadTranslations(qobject_cast<TVeltrixDialogueCustomItem*>(AItem));
+  } else if (AType == QMetaType::fromType<TVeltrixDialogueParameters*>()) {
+    FParameters->show();
+    FParameters->Clear();
+    FParameters->LoadParameters(qobject_cast<TVeltrixDialogueParameterizedItem*>(AItem));
+  }
+  // The grids sit below the rows and take no room among them.
+  return 0;
+}
+
+float TVeltrixDialogueFlowChartFrame::DoEditorControlLoad(TFlowChartInputRows* AParent, QObject* AItem,
+                                                          const QString& AName, QMetaType, TValueKind,
+                                                          const TValue& AValue, bool AIsWritable, bool& AHandled)
+{
+  auto* Item = qobject_cast<TVeltrixDialogueItem*>(AItem);
+  if (!Item || AName != QLatin1String("Character"))
+    return 0;
+  auto* Chooser = new QComboBox;
+  Chooser->setFixedHeight(32);
+  Chooser->addItem(QString(), QVariant());
+  if (TVeltrixDialogue* Dialogue = Item->Dialogue()) {
+    TVeltrixDialogueCharacterCollection* Characters = Dialogue->Characters();
+    for (int I = 0; I < Characters->Count(); ++I)
+      Chooser->addItem(Characters->Item(I)->Name(), QVariant::fromValue<QObject*>(Characters->Item(I)));
+  }
+  const QString Current = AValue.IsEmpty() ? QString() : AValue.AsString();
+  int Selected = 0;
+  for (int I = 1; I < Chooser->count(); ++I)
+    if (Chooser->itemText(I).compare(Current, Qt::CaseInsensitive) == 0) {
+      Selected = I;
+      break;
+    }
+  Chooser->setCurrentIndex(Selected);
+  TFlowChartInputRows::TRowOptions Options;
+  Options.Caption = AName;
+  Options.TagString = AName;
+  Options.Enabled = AIsWritable;
+  AHandled = true;
+  return static_cast<float>(AParent->AddControlRow(Chooser, Options));
+}
+
+void TVeltrixDialogueFlowChartFrame::DetachReferenceLines(TFlowChartPattern* APattern)
+{
+  // Only the primary parent, the pattern's owner, keeps its line.
+  FIsEditing = true;
+  const auto Done = qScopeGuard([this] { FIsEditing = false; });
+  const QList<TFlowChartPattern*> Owners = APattern->LineOwners();
+  const QPointer<TFlowChartPattern> Pattern = APattern;
+  for (TFlowChartPattern* Owner : Owners)
+    if (Pattern && Owner != Pattern->parent() && Pattern->IsLineOwner(Owner))
+      Owner->Detach(Pattern);
+}
+
+void TVeltrixDialogueFlowChartFrame::DoEditorApply(QObject* AItem, TFlowChartPattern* AUIElement)
+{
+  auto* Element = qobject_cast<TVeltrixDialogueCustomItem*>(AItem);
+  auto* Pattern = qobject_cast<TFlowChartContainerPattern*>(AUIElement);
+  if (!Element || !Pattern)
+    return;
+  if (auto* Item = qobject_cast<TVeltrixDialogueItem*>(Element)) {
+    if (Item->Kind() != TVeltrixDialogueItemKind::Reference && Pattern->HasMultipleOwners())
+      DetachReferenceLines(Pattern);
+    UpdateItemPattern(Pattern);
+  } else if (qobject_cast<TVeltrixDialogueItemEvent*>(Element)) {
+    UpdateEventPattern(Pattern);
+  } else if (qobject_cast<TVeltrixDialogueCharacter*>(Element)) {
+    UpdateCharacterPattern(Pattern);
+  } else if (qobject_cast<TVeltrixDialogue*>(Element)) {
+    UpdateDialoguePattern(Pattern);
+  } else {
+    Dialogs().ShowMessage(QStringLiteral("updating unknown item type not supported"));
+  }
+  if (!FTranslation->isHidden()) {
+    FTranslation->ApplyTranslations(Element);
+    FTranslation->hide();
+    FTranslation->Clear();
+  }
+  if (!FParameters->isHidden()) {
+    FParameters->ApplyParameters(qobject_cast<TVeltrixDialogueParameterizedItem*>(Element));
+    FParameters->hide();
+    FParameters->Clear();
+  }
+  if (FCurrentEdit)
+    FCurrentEdit->UnmarkAsEditing();
+  if (auto* Marked = qobject_cast<TFlowChartDialoguePattern*>(Pattern))
+    Marked->UnmarkAsEditing();
+  FCurrentEdit = nullptr;
+  UpdateTreeView();
+}

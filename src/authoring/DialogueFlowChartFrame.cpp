@@ -1,0 +1,750 @@
+#include "authoring/DialogueFlowChartFrame.h"
+
+#include "authoring/DialogueElementPatterns.h"
+#include "authoring/DialogueParametersFrame.h"
+#include "authoring/DialogueTranslationFrame.h"
+#include "authoring/VeltrixPictures.h"
+#include "dialogue/Dialogue.h"
+#include "dialogue/DialogueCharacter.h"
+#include "dialogue/DialogueCollections.h"
+#include "dialogue/DialogueItem.h"
+#include "dialogue/DialogueItemEvent.h"
+#include "dialogue/DialogueSystem.h"
+#include "dialogue/LanguageMap.h"
+#include "flowchart/FlowChartBox.h"
+#include "flowchart/FlowChartEditorFrame.h"
+#include "flowchart/FlowChartFrame.h"
+#include "flowchart/FlowChartLine.h"
+#include "flowchart/FlowChartManagerFrame.h"
+#include "flowchart/FlowChartTemplateBox.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScopeGuard>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QTabWidget>
+
+namespace {
+
+// Indexes of the picture list the patterns show.
+enum TPicture
+{
+  DialogueIcon = 0,
+  QuestionIcon = 1,
+  AnswerIcon = 2,
+  FlowIcon = 3,
+  LinkIcon = 4,
+  NoneIcon = 5,
+  TextEventIcon = 6,
+  TrashIcon = 22,
+  AccountIcon = 23,
+  EditIcon = 24
+};
+
+constexpr TAlphaColor CharacterHeaderColor = 0xFFFF7F50;
+constexpr TAlphaColor EventHeaderColor = 0xFF6495ED;
+
+// The colour with all four channels scaled by 0.75, rounded.
+TAlphaColor Darkened(TAlphaColor AColor)
+{
+  TAlphaColor Result = 0;
+  for (int Shift = 0; Shift < 32; Shift += 8)
+    Result |= TAlphaColor(std::lround(((AColor >> Shift) & 0xFF) * 0.75)) << Shift;
+  return Result;
+}
+
+QLabel* NewPicture(QWidget* AParent, const QPixmap& APicture, int AWidth, const QMargins& AMargins)
+{
+  auto* Label = new QLabel(AParent);
+  Label->setFixedWidth(AWidth + AMargins.left() + AMargins.right());
+  Label->setContentsMargins(AMargins);
+  Label->setAlignment(Qt::AlignCenter);
+  Label->setPixmap(APicture.scaled(AWidth, AWidth, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  return Label;
+}
+
+QLabel* NewCaption(QWidget* AParent, const QString& AText, int AWidth)
+{
+  auto* Label = new QLabel(AText, AParent);
+  Label->setFixedWidth(AWidth);
+  return Label;
+}
+
+QHBoxLayout* NewRowLayout(QWidget* AOwner)
+{
+  auto* Layout = new QHBoxLayout(AOwner);
+  Layout->setContentsMargins(0, 0, 0, 0);
+  Layout->setSpacing(0);
+  return Layout;
+}
+
+} // namespace
+
+class TVeltrixDialogueFlowChartFrame::THoldTreeUpdates
+{
+public:
+  explicit THoldTreeUpdates(TVeltrixDialogueFlowChartFrame* AFrame) : FFrame(AFrame) { ++FFrame->FTreeUpdateHolds; }
+  ~THoldTreeUpdates()
+  {
+    if (--FFrame->FTreeUpdateHolds == 0 && std::exchange(FFrame->FTreeUpdatePending, false))
+      FFrame->FManager->UpdateTreeView();
+  }
+  THoldTreeUpdates(const THoldTreeUpdates&) = delete;
+  THoldTreeUpdates& operator=(const THoldTreeUpdates&) = delete;
+
+private:
+  TVeltrixDialogueFlowChartFrame* FFrame;
+};
+
+void TVeltrixDialogueFlowChartFrame::UpdateTreeView()
+{
+  if (FTreeUpdateHolds > 0)
+    FTreeUpdatePending = true;
+  else
+    FManager->UpdateTreeView();
+}
+
+TVeltrixDialogueFlowChartFrame::TVeltrixDialogueFlowChartFrame(QWidget* AParent)
+  : QFrame(AParent)
+{
+  RegisterDialoguePatternKinds();
+  BuildLayout();
+  RegisterTemplates();
+}
+
+TVeltrixDialogueFlowChartFrame::~TVeltrixDialogueFlowChartFrame()
+{
+  FDestroying = true;
+  // The chart goes first without touching the model, then an owned system,
+  // so that every element is freed exactly once.
+  ClearFlowChart();
+  if (FDialogueSys && FOwnsDialogue)
+    delete FDialogueSys.data();
+  else if (FDialogueSys && FDialogueSys->parent() == this)
+    FDialogueSys->setParent(nullptr);
+}
+
+// --- construction
+
+void TVeltrixDialogueFlowChartFrame::BuildLayout()
+{
+  FSplitter1 = new QSplitter(Qt::Horizontal, this);
+  FPanel1 = new QFrame(this);
+  FPanel1->setFixedHeight(40);
+  BuildProjectBar();
+
+  FFlowChart = new TFlowChartFrame(FSplitter1);
+  FManager = new TFlowChartManagerFrame(FSplitter1);
+  FFlowChart->SetManager(FManager);
+  FManager->SetFlowChart(FFlowChart);
+  FSplitter1->setStretchFactor(0, 1);
+  FSplitter1->setStretchFactor(1, 0);
+  FSplitter1->setCollapsible(0, false);
+
+  FEditorF = new TFlowChartEditorFrame(FManager->EditorTab());
+  FManager->EditorTab()->layout()->addWidget(FEditorF);
+  FEditorF->OnApply = [this](QObject* AItem, TFlowChartPattern* AUIElement) { DoEditorApply(AItem, AUIElement); };
+  FEditorF->OnControlLoad = [this](TFlowChartInputRows* AParent, QObject* AItem, const QString& AName,
+                                   QMetaType AType, TValueKind AKind, const TValue& AValue, bool AWritable,
+                                   bool& AHandled) {
+    return DoEditorControlLoad(AParent, AItem, AName, AType, AKind, AValue, AWritable, AHandled);
+  };
+  FEditorF->OnUnknownType = [this](QObject* AItem, const QString& AName, QMetaType AType, TValueKind AKind,
+                                   const TValue& AValue, bool AWritable) {
+    return DoEditorUnknownType(AItem, AName, AType, AKind, AValue, AWritable);
+  };
+  FManager->SetEditor(FEditorF);
+  FEditorF->SetFlowChart(FFlowChart);
+
+  FScrollBox = new TFlowChartTemplateBox(FManager->TemplatesTab());
+  FManager->TemplatesTab()->layout()->addWidget(FScrollBox);
+
+  // The grids sit below the editor's rows, in its scroll box.
+  FTranslation = new TVeltrixDialogueTranslationFrame;
+  FParameters = new TVeltrixDialogueParametersFrame;
+  if (auto* Content = qobject_cast<QBoxLayout*>(FEditorF->VertScrollBox()->widget()->layout())) {
+    Content->insertWidget(1, FTranslation);
+    Content->insertWidget(2, FParameters);
+  }
+  FTranslation->hide();
+  FParameters->hide();
+
+  auto* Layout = new QVBoxLayout(this);
+  Layout->setContentsMargins(0, 0, 0, 0);
+  Layout->setSpacing(0);
+  Layout->addWidget(FPanel1);
+  Layout->addWidget(FSplitter1, 1);
+}
+
+void TVeltrixDialogueFlowChartFrame::BuildProjectBar()
+{
+  QHBoxLayout* Bar = NewRowLayout(FPanel1);
+
+  FProjectGrp = new QWidget(FPanel1);
+  FProjectGrp->setFixedWidth(240);
+  FPrjGrpIcn = NewPicture(FProjectGrp, ProjectPicture(), 32, QMargins(8, 4, 0, 4));
+  FPrjGrpLbl = NewCaption(FProjectGrp, QStringLiteral("Project"), 48);
+  FPrjGrpName = new QLineEdit(FProjectGrp);
+  QHBoxLayout* Project = NewRowLayout(FProjectGrp);
+  Project->addWidget(FPrjGrpIcn);
+  Project->addWidget(FPrjGrpLbl);
+  Project->addWidget(FPrjGrpName, 1);
+  Project->setContentsMargins(0, 4, 0, 4);
+
+  FDialoguesGrp = new QWidget(FPanel1);
+  FDlgGrpIcn = NewPicture(FDialoguesGrp, DialoguesPicture(), 24, QMargins(8, 8, 8, 8));
+  FDlgGrpLbl = NewCaption(FDialoguesGrp, QStringLiteral("Dialogues"), 64);
+  FDlgGrpCmbBx = new QComboBox(FDialoguesGrp);
+  QHBoxLayout* Dialogues = NewRowLayout(FDialoguesGrp);
+  Dialogues->addWidget(FDlgGrpIcn);
+  Dialogues->addWidget(FDlgGrpLbl);
+  Dialogues->addWidget(FDlgGrpCmbBx, 1);
+  Dialogues->setContentsMargins(0, 4, 4, 4);
+  connect(FDlgGrpCmbBx, &QComboBox::currentIndexChanged, this, [this] { DoDialogueChange(); });
+
+  FLanguageGrp = new QWidget(FPanel1);
+  FLanguageGrp->setFixedWidth(200);
+  FLngGrpCmbBx = new QComboBox(FLanguageGrp);
+  FLngGrpCmbBx->addItems(LanguageCodes());
+  FLngGrpCmbBx->setCurrentIndex(0);
+  FLngGrpIcn = NewPicture(FLanguageGrp, LanguagePicture(), 32, QMargins(4, 4, 4, 4));
+  FLngGrpLbl = NewCaption(FLanguageGrp, QStringLiteral("Language"), 64);
+  QHBoxLayout* Language = NewRowLayout(FLanguageGrp);
+  Language->addWidget(FLngGrpIcn);
+  Language->addWidget(FLngGrpLbl);
+  Language->addWidget(FLngGrpCmbBx, 1);
+  Language->setContentsMargins(0, 4, 4, 4);
+  connect(FLngGrpCmbBx, &QComboBox::currentIndexChanged, this, [this] { DoLanguageChange(); });
+
+  Bar->addWidget(FProjectGrp);
+  Bar->addWidget(FDialoguesGrp, 1);
+  Bar->addWidget(FLanguageGrp);
+}
+
+TFlowChartPattern* TVeltrixDialogueFlowChartFrame::AddTemplatePattern(TFlowChartPattern* APattern,
+                                                                      const QString& AID,
+                                                                      const QMetaObject* AOwnerClass)
+{
+  APattern->SetAlign(TFlowChartAlign::Top);
+  APattern->SetMargins(QMarginsF(8, 8, 8, 8));
+  FScrollBox->Place(APattern);
+  APattern->Setup();
+  if (auto* Item = qobject_cast<TFlowChartItemPattern*>(APattern))
+    Item->Caption()->SetText(AID);
+  FFlowChart->AddTemplate(AID, APattern, AOwnerClass);
+  return APattern;
+}
+
+void TVeltrixDialogueFlowChartFrame::RegisterTemplates()
+{
+  using namespace std::placeholders;
+  auto* Dialogue = AddTemplatePattern(new TFlowChartDialoguePattern, QStringLiteral("Dialogue"),
+                                      &TVeltrixDialogue::staticMetaObject);
+  Dialogue->SetIsRoot(true);
+  Dialogue->OnGetDisplayName = &GetPatternDisplayName;
+  Dialogue->OnCanCreate = std::bind(&TVeltrixDialogueFlowChartFrame::DoCanCreateDialogue, this, _1, _2, _3, _4);
+  Dialogue->OnBuilt = std::bind(&TVeltrixDialogueFlowChartFrame::DoDialogueBuilt, this, _1, _2);
+  Dialogue->OnMoved = std::bind(&TVeltrixDialogueFlowChartFrame::DoPatternMoved, this, _1);
+  Dialogue->OnCanLink = std::bind(&TVeltrixDialogueFlowChartFrame::DoCanLink, this, _1, _2, _3);
+  Dialogue->OnCanUnlink = std::bind(&TVeltrixDialogueFlowChartFrame::DoCanUnlink, this, _1, _2, _3);
+  Dialogue->OnUnattached = std::bind(&TVeltrixDialogueFlowChartFrame::DoUnattached, this, _1, _2);
+  Dialogue->OnUncontained = std::bind(&TVeltrixDialogueFlowChartFrame::DoDialogueUncontained, this, _1, _2);
+
+  auto* Character = AddTemplatePattern(new TFlowChartDialogueCharacterPattern, QStringLiteral("Character"),
+                                       &TVeltrixDialogueCharacter::staticMetaObject);
+  Character->SetIsMoveable(false);
+  Character->OnGetDisplayName = &GetCharacterDisplayName;
+  Character->OnCanCreate = std::bind(&TVeltrixDialogueFlowChartFrame::DoCanCreateCharacter, this, _1, _2, _3, _4);
+  Character->OnBuilt = std::bind(&TVeltrixDialogueFlowChartFrame::DoCharacterBuilt, this, _1, _2);
+  Character->OnMoved = std::bind(&TVeltrixDialogueFlowChartFrame::DoPatternMoved, this, _1);
+
+  auto* Item = AddTemplatePattern(new TFlowChartDialogueItemPattern, QStringLiteral("Item"),
+                                  &TVeltrixDialogueItem::staticMetaObject);
+  Item->OnGetDisplayName = &GetPatternDisplayName;
+  Item->OnCanCreate = std::bind(&TVeltrixDialogueFlowChartFrame::DoCanCreateItem, this, _1, _2, _3, _4);
+  Item->OnBuilt = std::bind(&TVeltrixDialogueFlowChartFrame::DoItemBuilt, this, _1, _2);
+  Item->OnMoved = std::bind(&TVeltrixDialogueFlowChartFrame::DoPatternMoved, this, _1);
+  Item->OnAttached = std::bind(&TVeltrixDialogueFlowChartFrame::DoItemAttached, this, _1, _2);
+  Item->OnCanLink = std::bind(&TVeltrixDialogueFlowChartFrame::DoCanLink, this, _1, _2, _3);
+  Item->OnCanUnlink = std::bind(&TVeltrixDialogueFlowChartFrame::DoCanUnlink, this, _1, _2, _3);
+  Item->OnUnattached = std::bind(&TVeltrixDialogueFlowChartFrame::DoUnattached, this, _1, _2);
+  Item->OnUncontained = std::bind(&TVeltrixDialogueFlowChartFrame::DoItemUncontained, this, _1, _2);
+
+  auto* Event = AddTemplatePattern(new TFlowChartDialogueEventPattern, QStringLiteral("Event"),
+                                   &TVeltrixDialogueItemEvent::staticMetaObject);
+  Event->SetIsMoveable(false);
+  Event->OnGetDisplayName = &GetPatternDisplayName;
+  Event->OnCanCreate = std::bind(&TVeltrixDialogueFlowChartFrame::DoCanCreateEvent, this, _1, _2, _3, _4);
+  Event->OnBuilt = std::bind(&TVeltrixDialogueFlowChartFrame::DoEventBuilt, this, _1, _2);
+  Event->OnMoved = std::bind(&TVeltrixDialogueFlowChartFrame::DoPatternMoved, this, _1);
+
+  Dialogue->Template()->AddAttachable(Item->Template());
+  Item->Template()->AddContainable(Event->Template());
+  Item->Template()->AddAttachable(Item->Template());
+  Dialogue->Template()->AddContainable(Character->Template());
+}
+
+TFlowChartPattern* TVeltrixDialogueFlowChartFrame::TemplatePattern(const QString& AID) const
+{
+  for (QObject* Child : FScrollBox->children())
+    if (auto* Pattern = qobject_cast<TFlowChartPattern*>(Child);
+        Pattern && Pattern->Template() && Pattern->Template()->DisplayName() == AID)
+      return Pattern;
+  return nullptr;
+}
+
+// --- showing and loading
+
+void TVeltrixDialogueFlowChartFrame::ShowDialogueSystem(TVeltrixDialogueSystem* ASystem, bool AOwnsDialogue)
+{
+  const THoldTreeUpdates Hold(this);
+  FDlgGrpCmbBx->clear();
+  FDialogueSys = ASystem;
+  FOwnsDialogue = AOwnsDialogue;
+  FCurrentDialogue = nullptr;
+  if (!ASystem)
+    return;
+  if (AOwnsDialogue && !ASystem->parent())
+    ASystem->setParent(this);
+  FPrjGrpName->setText(ASystem->Id());
+  UpdateDialoguesList();
+  if (ASystem->Dialogues()->Count() > 0)
+    FDlgGrpCmbBx->setCurrentIndex(0);
+  UpdateTreeView();
+}
+
+void TVeltrixDialogueFlowChartFrame::LoadDialogueSystemFromFile(const QString& AFileName)
+{
+  Cleanup();
+  FOwnsDialogue = true;
+  FDialogueSys = new TVeltrixDialogueSystem(this);
+  FDialogueSys->LoadFromFile(AFileName);
+  ApplyLanguage();
+  ShowDialogueSystem(FDialogueSys, true);
+}
+
+void TVeltrixDialogueFlowChartFrame::UpdateDialoguesList()
+{
+  const QSignalBlocker Quiet(FDlgGrpCmbBx);
+  FDlgGrpCmbBx->clear();
+  if (!FDialogueSys)
+    return;
+  TVeltrixDialogueCollection* Dialogues = FDialogueSys->Dialogues();
+  for (int I = 0; I < Dialogues->Count(); ++I) {
+    TVeltrixDialogue* Dialogue = Dialogues->Item(I);
+    FDlgGrpCmbBx->addItem(Dialogue->Ident(), QVariant::fromValue<QObject*>(Dialogue));
+    if (Dialogue == FCurrentDialogue)
+      FDlgGrpCmbBx->setCurrentIndex(I);
+  }
+  if (!FCurrentDialogue)
+    FDlgGrpCmbBx->setCurrentIndex(-1);
+}
+
+void TVeltrixDialogueFlowChartFrame::DoDialogueChange()
+{
+  const int Index = FDlgGrpCmbBx->currentIndex();
+  if (Index < 0)
+    return;
+  auto* Chosen = qobject_cast<TVeltrixDialogue*>(FDlgGrpCmbBx->itemData(Index).value<QObject*>());
+  if (!Chosen || Chosen == FCurrentDialogue)
+    return;
+  ClearFlowChart();
+  LoadDialogue(Chosen);
+}
+
+void TVeltrixDialogueFlowChartFrame::DoLanguageChange()
+{
+  ApplyLanguage();
+}
+
+void TVeltrixDialogueFlowChartFrame::ApplyLanguage()
+{
+  const int Index = std::clamp(FLngGrpCmbBx->currentIndex(), 0, static_cast<int>(LanguageCodes().size()) - 1);
+  if (!FDialogueSys)
+    return;
+  FDialogueSys->SetLanguage(Index);
+  RefreshPatterns();
+}
+
+template <class TVisit>
+void TVeltrixDialogueFlowChartFrame::ForEachChartComponent(TVisit AVisit) const
+{
+  // Depth first, each component before the ones it owns, in ownership order.
+  QObjectList Stack;
+  const QObjectList& Top = FFlowChart->children();
+  for (auto It = Top.crbegin(); It != Top.crend(); ++It)
+    Stack.append(*It);
+  while (!Stack.isEmpty()) {
+    QObject* Object = Stack.takeLast();
+    if (!AVisit(Object))
+      return;
+    const QObjectList& Owned = Object->children();
+    for (auto It = Owned.crbegin(); It != Owned.crend(); ++It)
+      Stack.append(*It);
+  }
+}
+
+void TVeltrixDialogueFlowChartFrame::RefreshPatterns()
+{
+  const THoldTreeUpdates Hold(this);
+  ForEachChartComponent([this](QObject* AObject) {
+    auto* Pattern = qobject_cast<TFlowChartContainerPattern*>(AObject);
+    if (!Pattern || !Pattern->Instance())
+      return true;
+    QObject* Element = Pattern->Instance();
+    if (qobject_cast<TVeltrixDialogueItem*>(Element))
+      UpdateItemPattern(Pattern);
+    else if (qobject_cast<TVeltrixDialogueItemEvent*>(Element))
+      UpdateEventPattern(Pattern);
+    else if (qobject_cast<TVeltrixDialogueCharacter*>(Element))
+      UpdateCharacterPattern(Pattern);
+    else if (qobject_cast<TVeltrixDialogue*>(Element))
+      UpdateDialoguePattern(Pattern);
+    return true;
+  });
+}
+
+QString TVeltrixDialogueFlowChartFrame::GetCurrentLanguageName() const
+{
+  return FDialogueSys ? FDialogueSys->LanguageName() : QStringLiteral("en-us");
+}
+
+TFlowChartContainerPattern* TVeltrixDialogueFlowChartFrame::LoadDialogue(TVeltrixDialogue* ADlg)
+{
+  const THoldTreeUpdates Hold(this);
+  FReferences.clear();
+  FCurrentDialogue = ADlg;
+  TFlowChartContainerPattern* Root =
+    BuildElementPattern(FFlowChart->FlowChartBox(), &TVeltrixDialogue::staticMetaObject, ADlg);
+  if (!Root)
+    return nullptr;
+  TVeltrixDialogueCharacterCollection* Characters = ADlg->Characters();
+  for (int I = 0; I < Characters->Count(); ++I)
+    Root->ContainPattern(LoadDialogueCharacter(Root, Characters->Item(I)));
+  TVeltrixDialogueItemCollection* Items = ADlg->Items();
+  for (int I = 0; I < Items->Count(); ++I)
+    Root->AttachPattern(LoadDialogueItem(Root, Items->Item(I)));
+  // What FindPatternByIdent would find, looked up once for all references.
+  QHash<QString, TFlowChartPattern*> ByIdent;
+  if (!FReferences.isEmpty())
+    ForEachChartComponent([&](QObject* AObject) {
+      if (auto* Pattern = qobject_cast<TFlowChartPattern*>(AObject))
+        if (auto* Element = qobject_cast<TVeltrixDialogueCustomItem*>(Pattern->Instance()))
+          ByIdent.insert(Element->Ident(), ByIdent.value(Element->Ident(), Pattern));
+      return true;
+    });
+  for (const TItemReference& Reference : std::as_const(FReferences)) {
+    if (!Reference.FromItem)
+      continue;
+    TFlowChartPattern* From = ByIdent.value(Reference.FromItem->Ident());
+    TFlowChartPattern* To = ByIdent.value(Reference.ToItem);
+    if (From && To)
+      To->AttachPattern(From);
+    // Kept even when it names nothing on the chart: nothing the author typed is lost.
+    if (Reference.FromItem)
+      Reference.FromItem->SetReference(Reference.ToItem);
+  }
+  UpdateTreeView();
+  return Root;
+}
+
+TFlowChartContainerPattern* TVeltrixDialogueFlowChartFrame::LoadDialogueItem(QObject* AParent,
+                                                                            TVeltrixDialogueItem* AItem)
+{
+  TFlowChartContainerPattern* Pattern = BuildElementPattern(AParent, &TVeltrixDialogueItem::staticMetaObject, AItem);
+  TVeltrixDialogueItemEventCollection* Events = AItem->Events();
+  for (int I = 0; I < Events->Count(); ++I)
+    Pattern->ContainPattern(LoadDialogueItemEvent(Pattern, Events->Item(I)));
+  TVeltrixDialogueItemCollection* Children = AItem->Items();
+  for (int I = 0; I < Children->Count(); ++I)
+    Pattern->AttachPattern(LoadDialogueItem(Pattern, Children->Item(I)));
+  // The reference is linked once every pattern exists; until then the item
+  // has none, so that both attaches take the path of an ordinary item.
+  if (!AItem->Reference().isEmpty()) {
+    FReferences.append(TItemReference{AItem, AItem->Reference()});
+    AItem->SetReference(QString());
+  }
+  return Pattern;
+}
+
+TFlowChartContainerPattern* TVeltrixDialogueFlowChartFrame::LoadDialogueItemEvent(QObject* AParent,
+                                                                                 TVeltrixDialogueItemEvent* AEvent)
+{
+  return BuildElementPattern(AParent, &TVeltrixDialogueItemEvent::staticMetaObject, AEvent);
+}
+
+TFlowChartContainerPattern* TVeltrixDialogueFlowChartFrame::LoadDialogueCharacter(
+  QObject* AParent, TVeltrixDialogueCharacter* ACharacter)
+{
+  return BuildElementPattern(AParent, &TVeltrixDialogueCharacter::staticMetaObject, ACharacter);
+}
+
+TFlowChartContainerPattern* TVeltrixDialogueFlowChartFrame::BuildElementPattern(QObject* AParent,
+                                                                               const QMetaObject* AClass,
+                                                                               TVeltrixDialogueCustomItem* AElement)
+{
+  auto* Pattern = qobject_cast<TFlowChartContainerPattern*>(FFlowChart->BuildPattern(AParent, AClass, AElement));
+  if (Pattern)
+    Pattern->UpdateAbsolutePosition(QPointF(AElement->Position().X, AElement->Position().Y));
+  return Pattern;
+}
+
+TFlowChartPattern* TVeltrixDialogueFlowChartFrame::FindPatternByIdent(const QString& AIdent) const
+{
+  TFlowChartPattern* Found = nullptr;
+  ForEachChartComponent([&](QObject* AObject) {
+    if (auto* Pattern = qobject_cast<TFlowChartPattern*>(AObject))
+      if (auto* Element = qobject_cast<TVeltrixDialogueCustomItem*>(Pattern->Instance());
+          Element && Element->Ident() == AIdent)
+        Found = Pattern;
+    return Found == nullptr;
+  });
+  return Found;
+}
+
+void TVeltrixDialogueFlowChartFrame::Cleanup()
+{
+  ClearFlowChart();
+  if (FOwnsDialogue && FDialogueSys)
+    delete FDialogueSys.data();
+  FDialogueSys = nullptr;
+  // Nothing may keep pointing into the released system.
+  FCurrentDialogue = nullptr;
+  FReferences.clear();
+  const QSignalBlocker Quiet(FDlgGrpCmbBx);
+  FDlgGrpCmbBx->clear();
+}
+
+void TVeltrixDialogueFlowChartFrame::ClearFlowChart()
+{
+  ForgetEdit();
+  VeltrixDialogueChart::ClearingFlowChart = true;
+  const auto Restore = qScopeGuard([] { VeltrixDialogueChart::ClearingFlowChart = false; });
+  FFlowChart->Clear();
+}
+
+void TVeltrixDialogueFlowChartFrame::ForgetEdit()
+{
+  // The editor and the grids must not keep elements or patterns that go.
+  if (FCurrentEdit)
+    FCurrentEdit->UnmarkAsEditing();
+  FCurrentEdit = nullptr;
+  FEditorF->Clear();
+  FTranslation->hide();
+  FTranslation->LoadTranslations(nullptr);
+  FParameters->hide();
+  FParameters->LoadParameters(nullptr);
+}
+
+// --- building and updating patterns
+
+void TVeltrixDialogueFlowChartFrame::WireClicks(TFlowChartPattern* APattern)
+{
+  auto* Pattern = qobject_cast<TFlowChartDialoguePattern*>(APattern);
+  if (!Pattern)
+    return;
+  Pattern->CheckBox()->OnClick = [this](TFlowChartCheckBox* ASender) { DoEnabledCheckBoxClick(ASender); };
+  Pattern->EditButton()->OnClick = [this](TFlowChartButton* ASender) { DoEditButtonClick(ASender); };
+  if (auto* Deletable = qobject_cast<TFlowChartDialogueDeletablePattern*>(Pattern)) {
+    const QPointer<TFlowChartDialogueDeletablePattern> Target = Deletable;
+    Deletable->DeleteButton()->OnClick = [Target](TFlowChartButton*) {
+      if (Target)
+        Target->DeleteButtonClick();
+    };
+  }
+}
+
+void TVeltrixDialogueFlowChartFrame::StyleDetailPattern(TFlowChartPattern* APattern, TAlphaColor AHeaderColor)
+{
+  auto* Pattern = qobject_cast<TFlowChartContainerPattern*>(APattern);
+  Pattern->SetIsDraggable(false);
+  Pattern->SetMargins(QMarginsF(8, 8, 8, 8));
+  Pattern->SetHeight(32);
+  TFlowChartFill& Header = Pattern->Header()->Fill();
+  Header.Kind = TFlowChartFill::TKind::Gradient;
+  Header.GradientStart = AHeaderColor;
+  Header.GradientEnd = Darkened(AHeaderColor);
+  TFlowChartFill& Body = Pattern->Rectangle()->Fill();
+  Body.Kind = TFlowChartFill::TKind::Gradient;
+  Body.GradientStart = 0xFFE5E5E5;
+  Body.GradientEnd = 0xFFCCCCCC;
+}
+
+void TVeltrixDialogueFlowChartFrame::DoDialogueBuilt(TFlowChartPattern*, TFlowChartPattern* APattern)
+{
+  WireClicks(APattern);
+  UpdateDialoguePattern(APattern);
+  UpdateDialoguesList();
+}
+
+void TVeltrixDialogueFlowChartFrame::DoItemBuilt(TFlowChartPattern*, TFlowChartPattern* APattern)
+{
+  WireClicks(APattern);
+  UpdateItemPattern(APattern);
+}
+
+void TVeltrixDialogueFlowChartFrame::DoCharacterBuilt(TFlowChartPattern*, TFlowChartPattern* APattern)
+{
+  StyleDetailPattern(APattern, CharacterHeaderColor);
+  WireClicks(APattern);
+  UpdateCharacterPattern(APattern);
+}
+
+void TVeltrixDialogueFlowChartFrame::DoEventBuilt(TFlowChartPattern*, TFlowChartPattern* APattern)
+{
+  StyleDetailPattern(APattern, EventHeaderColor);
+  WireClicks(APattern);
+  UpdateEventPattern(APattern);
+}
+
+void TVeltrixDialogueFlowChartFrame::SetPatternLook(TFlowChartPattern* APattern, const QString& ACaption, int AIcon,
+                                                    const QString& AText)
+{
+  auto* Pattern = qobject_cast<TFlowChartDialoguePattern*>(APattern);
+  auto* Element = Pattern ? qobject_cast<TVeltrixDialogueCustomItem*>(Pattern->Instance()) : nullptr;
+  if (!Element)
+    return;
+  Pattern->Caption()->SetText(ACaption);
+  Pattern->CheckBox()->SetIsChecked(Element->Enabled());
+  Pattern->SetIconImage(FImageList, AIcon);
+  Pattern->Text()->SetText(AText);
+  Pattern->SetEditIconImage(FImageList, EditIcon);
+  if (auto* Deletable = qobject_cast<TFlowChartDialogueDeletablePattern*>(Pattern))
+    Deletable->SetTrashIconImage(FImageList, TrashIcon);
+  UpdateTreeView();
+}
+
+QString TVeltrixDialogueFlowChartFrame::ElementText(const TVeltrixLanguageMap* AMap) const
+{
+  // The chart stops at "*": an item without a text of its own shows "...".
+  if (AMap) {
+    if (const QString* Text = AMap->Find(GetCurrentLanguageName()))
+      return *Text;
+    if (const QString* Text = AMap->Find(QStringLiteral("*")))
+      return *Text;
+  }
+  return QStringLiteral("...");
+}
+
+void TVeltrixDialogueFlowChartFrame::UpdateDialoguePattern(TFlowChartPattern* APattern)
+{
+  if (auto* Dialogue = qobject_cast<TVeltrixDialogue*>(APattern->Instance()))
+    SetPatternLook(APattern, Dialogue->Ident(), DialogueIcon, QString());
+}
+
+void TVeltrixDialogueFlowChartFrame::UpdateCharacterPattern(TFlowChartPattern* APattern)
+{
+  if (auto* Character = qobject_cast<TVeltrixDialogueCharacter*>(APattern->Instance()))
+    SetPatternLook(APattern, QStringLiteral("%1 (%2)").arg(Character->Name(), Character->Ident()), AccountIcon,
+                   Character->Name());
+}
+
+void TVeltrixDialogueFlowChartFrame::UpdateItemPattern(TFlowChartPattern* APattern)
+{
+  if (FDestroying)
+    return;
+  auto* Item = qobject_cast<TVeltrixDialogueItem*>(APattern->Instance());
+  if (!Item)
+    return;
+  int Icon = NoneIcon;
+  switch (Item->Kind()) {
+  case TVeltrixDialogueItemKind::Question: Icon = QuestionIcon; break;
+  case TVeltrixDialogueItemKind::Answer: Icon = AnswerIcon; break;
+  case TVeltrixDialogueItemKind::Flow: Icon = FlowIcon; break;
+  case TVeltrixDialogueItemKind::Reference: Icon = LinkIcon; break;
+  case TVeltrixDialogueItemKind::None: Icon = NoneIcon; break;
+  }
+  SetPatternLook(APattern, Item->Ident(), Icon, ElementText(Item->Text()));
+}
+
+void TVeltrixDialogueFlowChartFrame::UpdateEventPattern(TFlowChartPattern* APattern)
+{
+  auto* Event = qobject_cast<TVeltrixDialogueItemEvent*>(APattern->Instance());
+  if (!Event)
+    return;
+  int Icon = NoneIcon;
+  switch (Event->Kind()) {
+  case TVeltrixDialogueEventKind::Text:
+  case TVeltrixDialogueEventKind::Image:
+  case TVeltrixDialogueEventKind::Audio:
+  case TVeltrixDialogueEventKind::Video:
+  case TVeltrixDialogueEventKind::Animation:
+  case TVeltrixDialogueEventKind::Method:
+    Icon = TextEventIcon + static_cast<int>(Event->Kind());
+    break;
+  case TVeltrixDialogueEventKind::Misc: Icon = TextEventIcon + 6; break;
+  case TVeltrixDialogueEventKind::ObjProperty:
+  case TVeltrixDialogueEventKind::Redirect:
+  case TVeltrixDialogueEventKind::Timer: Icon = NoneIcon; break;
+  }
+  SetPatternLook(APattern, Event->Ident(), Icon, ElementText(Event->Data()));
+}
+
+// --- display names
+
+void TVeltrixDialogueFlowChartFrame::GetPatternDisplayName(TFlowChartPattern* ASender, QString& AName)
+{
+  QObject* Element = ASender->Instance();
+  QString Kind = QStringLiteral("?");
+  if (qobject_cast<TVeltrixDialogue*>(Element))
+    Kind = QStringLiteral("Dialogue");
+  else if (qobject_cast<TVeltrixDialogueCharacter*>(Element))
+    Kind = QStringLiteral("Character");
+  else if (auto* Item = qobject_cast<TVeltrixDialogueItem*>(Element))
+    Kind = DialogueItemKindToStr(Item->Kind());
+  else if (auto* Event = qobject_cast<TVeltrixDialogueItemEvent*>(Element))
+    Kind = DialogueEventKindToStr(Event->Kind());
+  auto* Custom = qobject_cast<TVeltrixDialogueCustomItem*>(Element);
+  AName = QStringLiteral("%1 (%2)").arg(Element ? (Custom ? Custom->Ident() : QString()) : QStringLiteral("<EMPTY>"),
+                                        Kind);
+}
+
+void TVeltrixDialogueFlowChartFrame::GetCharacterDisplayName(TFlowChartPattern* ASender, QString& AName)
+{
+  GetPatternDisplayName(ASender, AName);
+  if (auto* Character = qobject_cast<TVeltrixDialogueCharacter*>(ASender->Instance()))
+    AName = QStringLiteral("%1 (%2)").arg(Character->Name(), AName);
+}
+
+// --- moving and linking
+
+void TVeltrixDialogueFlowChartFrame::DoPatternMoved(TFlowChartPattern* ASender)
+{
+  if (auto* Element = qobject_cast<TVeltrixDialogueCustomItem*>(ASender->Instance())) {
+    const QPointF At = ASender->AbsolutePosition();
+    Element->SetPosition(TPointF{static_cast<float>(At.x()), static_cast<float>(At.y())});
+  }
+}
+
+void TVeltrixDialogueFlowChartFrame::DoItemAttached(TFlowChartPattern* AOwner, TFlowChartPattern* AChild)
+{
+  auto* Item = qobject_cast<TVeltrixDialogueItem*>(AChild->Instance());
+  auto* OwnerElement = qobject_cast<TVeltrixDialogueParentItem*>(AOwner->Instance());
+  if (!Item || !OwnerElement)
+    return;
+  if (Item->Reference().isEmpty()) {
+    if (AChild->CountLineOwners() < 2)
+      return;
+    Item->SetKind(TVeltrixDialogueItemKind::Reference);
+    Item->SetReference(OwnerElement->Ident());
+    if (PLinePair Pair = AOwner->GetLinePair(AChild); Pair && Pair->Line)
+      Pair->Line->SetDash(Qt::DotLine);
+    UpdateItemPattern(AChild);
+    return;
+  }
+  // An item has one reference line at most: the newer replaces the older.
+  // Dropping the older one turns the item into a flow item, so it is made a
+  // reference again to the new owner.
+  if (TFlowChartPattern* Former = FindPatternByIdent(Item->Reference()); Former && Former != AOwner)
+    Former->RemoveAttached(AChild);
+  Item->SetReference(OwnerElement->Ident());
+  if (AChild->CountLineOwners() > 1) {
+    Item->SetKind(TVeltrixDialogueItemKind::Reference);
+    if (PLinePair Pair = AOwner->GetLinePair(AChild); Pair && Pair->Line)
+      Pair->Line->SetDash(Qt::DotLine);
+  }
+  UpdateItemPattern(AChild);
+}

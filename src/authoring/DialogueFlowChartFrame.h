@@ -1,0 +1,203 @@
+#pragma once
+
+#include "authoring/DialoguePattern.h"
+#include "core/Value.h"
+#include "dialogue/Dialogue.h"
+#include "dialogue/DialogueItem.h"
+#include "dialogue/DialogueSystem.h"
+#include "flowchart/FlowChartTypes.h"
+
+#include <QFrame>
+#include <QIcon>
+#include <QList>
+#include <QPointer>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QSplitter;
+class TFlowChartButton;
+class TFlowChartCheckBox;
+class TFlowChartContainerPattern;
+class TFlowChartDialoguePattern;
+class TFlowChartEditorFrame;
+class TFlowChartFrame;
+class TFlowChartInputRows;
+class TFlowChartManagerFrame;
+class TFlowChartPattern;
+class TFlowChartTemplateBox;
+class TVeltrixDialogue;
+class TVeltrixDialogueCharacter;
+class TVeltrixDialogueItem;
+class TVeltrixDialogueItemEvent;
+class TVeltrixDialogueParametersFrame;
+class TVeltrixDialogueSystem;
+class TVeltrixDialogueTranslationFrame;
+
+// An item that refers to another element of its dialogue, noted while the
+// dialogue is drawn and linked once every pattern exists.
+struct TItemReference
+{
+  QPointer<TVeltrixDialogueItem> FromItem;
+  QString ToItem;
+};
+
+// The authoring surface: one dialogue of a dialogue system drawn as a chart,
+// with a project bar (the system's name, a dialogue chooser, a language
+// chooser) above it and the manager (templates, structure, editor with the
+// two map grids) beside it. Every change on the chart goes to the model at
+// once.
+class TVeltrixDialogueFlowChartFrame : public QFrame
+{
+  Q_OBJECT
+  Q_PROPERTY(TVeltrixDialogueSystem* DialogueSystem READ DialogueSystem WRITE SetDialogueSystem STORED false)
+  Q_PROPERTY(TVeltrixDialogue* CurrentDialogue READ CurrentDialogue WRITE SetCurrentDialogue STORED false)
+
+public:
+  explicit TVeltrixDialogueFlowChartFrame(QWidget* AParent = nullptr);
+  ~TVeltrixDialogueFlowChartFrame() override;
+
+  // --- properties
+  // The pictures of the patterns, by index; not owned.
+  const QList<QIcon>* ImageList() const { return FImageList; }
+  void SetImageList(const QList<QIcon>* AValue) { FImageList = AValue; }
+  TVeltrixDialogueSystem* DialogueSystem() const { return FDialogueSys; }
+  void SetDialogueSystem(TVeltrixDialogueSystem* AValue) { FDialogueSys = AValue; }
+  TVeltrixDialogue* CurrentDialogue() const { return FCurrentDialogue; }
+  void SetCurrentDialogue(TVeltrixDialogue* AValue) { FCurrentDialogue = AValue; }
+  bool OwnsDialogue() const { return FOwnsDialogue; }
+
+  // --- parts, for the window and for tests
+  TFlowChartFrame* FlowChart() const { return FFlowChart; }
+  TFlowChartManagerFrame* Manager() const { return FManager; }
+  TFlowChartEditorFrame* Editor() const { return FEditorF; }
+  TFlowChartTemplateBox* TemplateBox() const { return FScrollBox; }
+  TVeltrixDialogueTranslationFrame* Translation() const { return FTranslation; }
+  TVeltrixDialogueParametersFrame* Parameters() const { return FParameters; }
+  QLineEdit* ProjectName() const { return FPrjGrpName; }
+  QComboBox* DialoguesList() const { return FDlgGrpCmbBx; }
+  QComboBox* LanguagesList() const { return FLngGrpCmbBx; }
+  TFlowChartDialoguePattern* CurrentEdit() const { return FCurrentEdit; }
+  bool IsEditing() const { return FIsEditing; }
+  const QList<TItemReference>& References() const { return FReferences; }
+  // The template pattern registered under AID ("Dialogue", "Character", "Item", "Event").
+  TFlowChartPattern* TemplatePattern(const QString& AID) const;
+
+  // --- showing and loading
+  void ShowDialogueSystem(TVeltrixDialogueSystem* ASystem, bool AOwnsDialogue);
+  void LoadDialogueSystemFromFile(const QString& AFileName);
+  TFlowChartContainerPattern* LoadDialogue(TVeltrixDialogue* ADlg);
+  TFlowChartContainerPattern* LoadDialogueItem(QObject* AParent, TVeltrixDialogueItem* AItem);
+  TFlowChartContainerPattern* LoadDialogueItemEvent(QObject* AParent, TVeltrixDialogueItemEvent* AEvent);
+  TFlowChartContainerPattern* LoadDialogueCharacter(QObject* AParent, TVeltrixDialogueCharacter* ACharacter);
+  // Empties the chart and releases (when owned) or forgets the system.
+  void Cleanup();
+  // Removes every pattern from the chart without touching the model.
+  void ClearFlowChart();
+
+  // --- the chart's handlers
+  virtual void DoCanCreateDialogue(TFlowChartPattern* ATemplate, TFlowChartPattern* AParent, bool& AAllowed,
+                                   QObject*& AInstance);
+  virtual void DoCanCreateCharacter(TFlowChartPattern* ATemplate, TFlowChartPattern* AParent, bool& AAllowed,
+                                    QObject*& AInstance);
+  virtual void DoCanCreateItem(TFlowChartPattern* ATemplate, TFlowChartPattern* AParent, bool& AAllowed,
+                               QObject*& AInstance);
+  virtual void DoCanCreateEvent(TFlowChartPattern* ATemplate, TFlowChartPattern* AParent, bool& AAllowed,
+                                QObject*& AInstance);
+  virtual void DoEventBuilt(TFlowChartPattern* ASender, TFlowChartPattern* APattern);
+  virtual void DoItemBuilt(TFlowChartPattern* ASender, TFlowChartPattern* APattern);
+  virtual void DoCharacterBuilt(TFlowChartPattern* ASender, TFlowChartPattern* APattern);
+  virtual void DoDialogueBuilt(TFlowChartPattern* ASender, TFlowChartPattern* APattern);
+  // The first pattern, depth first in ownership order, whose element has
+  // exactly the identifier AIdent.
+  virtual TFlowChartPattern* FindPatternByIdent(const QString& AIdent) const;
+  virtual void DoCanUnlink(TFlowChartPattern* AOwner, TFlowChartPattern* AChild, bool& AAllowed);
+  virtual void DoCanLink(TFlowChartPattern* ASource, TFlowChartPattern* ADest, bool& AAllowed);
+  virtual void DoItemAttached(TFlowChartPattern* AOwner, TFlowChartPattern* AChild);
+  virtual void DoUnattached(TFlowChartPattern* AOwner, TFlowChartPattern* AChild);
+  virtual void DoItemUncontained(TFlowChartPattern* AOwner, TFlowChartPattern* AChild);
+  virtual void DoDialogueUncontained(TFlowChartPattern* AOwner, TFlowChartPattern* AChild);
+  virtual void DoPatternMoved(TFlowChartPattern* ASender);
+  virtual void DoEditButtonClick(TFlowChartButton* ASender);
+  virtual void DoEnabledCheckBoxClick(TFlowChartCheckBox* ASender);
+  virtual void DoEditorApply(QObject* AItem, TFlowChartPattern* AUIElement);
+  virtual float DoEditorControlLoad(TFlowChartInputRows* AParent, QObject* AItem, const QString& AName,
+                                    QMetaType AType, TValueKind ATypeKind, const TValue& AValue, bool AIsWritable,
+                                    bool& AHandled);
+  virtual float DoEditorUnknownType(QObject* AItem, const QString& AName, QMetaType AType, TValueKind ATypeKind,
+                                    const TValue& AValue, bool AIsWritable);
+
+  // --- pattern updates
+  virtual void UpdateEventPattern(TFlowChartPattern* APattern);
+  virtual void UpdateItemPattern(TFlowChartPattern* APattern);
+  virtual void UpdateCharacterPattern(TFlowChartPattern* APattern);
+  virtual void UpdateDialoguePattern(TFlowChartPattern* APattern);
+  virtual void UpdateDialoguesList();
+  virtual void RegisterTemplates();
+
+  // Sets the system's language from the language chooser and refreshes the texts.
+  void ApplyLanguage();
+  // Runs the matching update for every pattern on the chart.
+  void RefreshPatterns();
+  // The system's language code, "en-us" without a system.
+  QString GetCurrentLanguageName() const;
+
+  static void GetPatternDisplayName(TFlowChartPattern* ASender, QString& AName);
+  static void GetCharacterDisplayName(TFlowChartPattern* ASender, QString& AName);
+
+private:
+  // Rebuilds the manager's tree, or, while tree updates are held, once the
+  // outermost hold ends: drawing or refreshing a chart updates many patterns.
+  void UpdateTreeView();
+  class THoldTreeUpdates;
+
+  // Builds the pattern of AElement from the template of AClass, at the element's position.
+  TFlowChartContainerPattern* BuildElementPattern(QObject* AParent, const QMetaObject* AClass,
+                                                  TVeltrixDialogueCustomItem* AElement);
+  void BuildLayout();
+  void BuildProjectBar();
+  TFlowChartPattern* AddTemplatePattern(TFlowChartPattern* APattern, const QString& AID,
+                                        const QMetaObject* AOwnerClass);
+  void WireClicks(TFlowChartPattern* APattern);
+  void StyleDetailPattern(TFlowChartPattern* APattern, TAlphaColor AHeaderColor);
+  void SetPatternLook(TFlowChartPattern* APattern, const QString& ACaption, int AIcon, const QString& AText);
+  QString ElementText(const class TVeltrixLanguageMap* AMap) const;
+  void DoDialogueChange();
+  void DoLanguageChange();
+  void ForgetEdit();
+  void DetachReferenceLines(TFlowChartPattern* APattern);
+  TFlowChartPattern* PatternOfSender(QObject* ASender) const;
+  template <class TVisit>
+  void ForEachChartComponent(TVisit AVisit) const;
+
+  TFlowChartFrame* FFlowChart;
+  TFlowChartManagerFrame* FManager;
+  TFlowChartEditorFrame* FEditorF;
+  TFlowChartTemplateBox* FScrollBox;
+  TVeltrixDialogueTranslationFrame* FTranslation;
+  TVeltrixDialogueParametersFrame* FParameters;
+  bool FIsEditing = false;
+  QPointer<TFlowChartDialoguePattern> FCurrentEdit;
+  QSplitter* FSplitter1;
+  QFrame* FPanel1;
+  QWidget* FProjectGrp;
+  QLabel* FPrjGrpIcn;
+  QLabel* FPrjGrpLbl;
+  QLineEdit* FPrjGrpName;
+  QWidget* FDialoguesGrp;
+  QLabel* FDlgGrpIcn;
+  QLabel* FDlgGrpLbl;
+  QComboBox* FDlgGrpCmbBx;
+  QWidget* FLanguageGrp;
+  QLabel* FLngGrpLbl;
+  QLabel* FLngGrpIcn;
+  QComboBox* FLngGrpCmbBx;
+  const QList<QIcon>* FImageList = nullptr;
+  bool FOwnsDialogue = false;
+  QPointer<TVeltrixDialogueSystem> FDialogueSys;
+  QPointer<TVeltrixDialogue> FCurrentDialogue;
+  QList<TItemReference> FReferences;
+  bool FDestroying = false;
+  int FTreeUpdateHolds = 0;
+  bool FTreeUpdatePending = false;
+};

@@ -1,0 +1,568 @@
+#include "AuthoringFixture.h"
+
+#include "authoring/DialogueParametersFrame.h"
+#include "authoring/DialogueTranslationFrame.h"
+#include "flowchart/FlowChartEditorFrame.h"
+#include "flowchart/FlowChartInputRows.h"
+#include "flowchart/FlowChartManagerFrame.h"
+
+#include <QBuffer>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+namespace {
+
+using TFrameLoading = TAuthoringFixture;
+using TFrameEditing = TAuthoringFixture;
+
+// Every item below AParent, depth first.
+void CollectItems(const TVeltrixDialogueItemCollection* AItems, QList<TVeltrixDialogueItem*>& AResult)
+{
+  for (int I = 0; I < AItems->Count(); ++I) {
+    AResult.append(AItems->Item(I));
+    CollectItems(AItems->Item(I)->Items(), AResult);
+  }
+}
+
+QByteArray Saved(TVeltrixDialogueSystem* ASystem)
+{
+  QBuffer Buffer;
+  Buffer.open(QIODevice::WriteOnly);
+  ASystem->SaveToStream(&Buffer);
+  return Buffer.data();
+}
+
+int PatternsOnChart(TVeltrixDialogueFlowChartFrame* AFrame)
+{
+  return static_cast<int>(AFrame->FlowChart()->findChildren<TFlowChartDialoguePattern*>().size());
+}
+
+// --- loading
+
+TEST_F(TFrameLoading, DrawsTheFirstDialogueOfTheRicherSample)
+{
+  Open("tavern.dia");
+  ASSERT_EQ(Frame->DialoguesList()->count(), 2);
+  EXPECT_EQ(Frame->DialoguesList()->currentText(), "tavern");
+  EXPECT_EQ(Frame->ProjectName()->text(), Frame->DialogueSystem()->Id());
+  TVeltrixDialogue* Tavern = Frame->DialogueSystem()->Dialogues()->Item(0);
+  EXPECT_EQ(Frame->CurrentDialogue(), Tavern);
+
+  // One pattern per element of the shown dialogue, none for the other one.
+  QList<TVeltrixDialogueItem*> Items;
+  CollectItems(Tavern->Items(), Items);
+  int Events = 0;
+  for (TVeltrixDialogueItem* Item : Items) {
+    Events += Item->Events()->Count();
+    EXPECT_NE(PatternOf(Item->Ident()), nullptr) << Item->Ident().toStdString();
+  }
+  EXPECT_EQ(PatternsOnChart(Frame.get()), 1 + Tavern->Characters()->Count() + Items.size() + Events);
+  EXPECT_EQ(PatternOf("bard"), nullptr);
+
+  struct TCase
+  {
+    const char* Ident;
+    const char* Caption;
+    int Icon;
+    const char* Text;
+  };
+  const TCase Cases[] = {
+    {"tavern", "tavern", 0, ""},
+    {"q_welcome", "q_welcome", 1, "Welcome to the Rusty Anchor! What can I get you?"},
+    {"a_rumours", "a_rumours", 2, "Heard any rumours?"},
+    {"f_rumour", "f_rumour", 3, "They say the old mill is haunted."},
+    {"r_bye", "r_bye", 4, "..."},
+    {"n_note", "n_note", 5, "Add a third answer once the mill quest exists."},
+    {"e_bell", "e_bell", 8, nullptr},
+    {"e_wave", "e_wave", 10, nullptr},
+    {"e_key", "e_key", 11, nullptr},
+    {"e_more", "e_more", 5, "q_more"},
+    {"greta", "Greta (greta)", 23, "Greta"},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Ident);
+    TFlowChartDialoguePattern* Pattern = PatternOf(Case.Ident);
+    ASSERT_NE(Pattern, nullptr);
+    EXPECT_EQ(Pattern->Caption()->Text(), Case.Caption);
+    EXPECT_TRUE(ShowsPicture(Pattern->Icon(), Case.Icon));
+    EXPECT_TRUE(ShowsPicture(Pattern->EditIcon(), 24));
+    if (Case.Text) {
+      EXPECT_EQ(Pattern->Text()->Text(), Case.Text);
+    }
+  }
+  EXPECT_FALSE(PatternOf("n_note")->CheckBox()->IsChecked());
+  EXPECT_TRUE(PatternOf("q_welcome")->CheckBox()->IsChecked());
+  EXPECT_EQ(PatternOf("greta")->DisplayName(), "Greta (greta (Character))");
+  EXPECT_EQ(PatternOf("r_bye")->DisplayName(), "r_bye (reference)");
+}
+
+TEST_F(TFrameLoading, DrawsReferencesAsDottedSecondLines)
+{
+  Open("tavern.dia");
+  struct TCase
+  {
+    const char* Item;
+    const char* Target;
+  };
+  for (const TCase& Case : {TCase{"r_bye", "f_bye"}, TCase{"r_more", "q_more"}}) {
+    SCOPED_TRACE(Case.Item);
+    TFlowChartDialoguePattern* Item = PatternOf(Case.Item);
+    auto* Element = qobject_cast<TVeltrixDialogueItem*>(Item->Instance());
+    EXPECT_EQ(Element->Reference(), Case.Target);
+    EXPECT_EQ(Element->Kind(), TVeltrixDialogueItemKind::Reference);
+    ASSERT_EQ(Item->CountLineOwners(), 2);
+    // The real parent owns the pattern and keeps a solid line.
+    auto* Parent = qobject_cast<TFlowChartPattern*>(Item->parent());
+    ASSERT_NE(Parent, nullptr);
+    EXPECT_EQ(Parent->GetLinePair(Item)->Line->Dash(), Qt::SolidLine);
+    ASSERT_NE(LineBetween(Case.Target, Case.Item), nullptr);
+    EXPECT_EQ(LineBetween(Case.Target, Case.Item)->Dash(), Qt::DotLine);
+  }
+  ASSERT_EQ(Frame->References().size(), 2);
+}
+
+TEST_F(TFrameLoading, KeepsAReferenceThatNamesNothingOnTheChart)
+{
+  TVeltrixDialogueSystem System;
+  TVeltrixDialogue* Dialogue = System.Dialogues()->AddDialogue();
+  TVeltrixDialogueItem* Item = Dialogue->Items()->AddItem();
+  Item->SetIdent("lonely");
+  Item->SetReference("nowhere");
+  Frame->ShowDialogueSystem(&System, false);
+  EXPECT_EQ(Item->Reference(), "nowhere");
+  EXPECT_EQ(PatternOf("lonely")->CountLineOwners(), 1);
+  Frame.reset();
+  EXPECT_EQ(Dialogue->Items()->Count(), 1) << "a frame that does not own the system leaves it whole";
+}
+
+TEST_F(TFrameLoading, SystemWithoutDialoguesLeavesTheChartEmpty)
+{
+  TVeltrixDialogueSystem System;
+  Frame->ShowDialogueSystem(&System, false);
+  EXPECT_EQ(Frame->DialoguesList()->count(), 0);
+  EXPECT_EQ(Frame->DialoguesList()->currentIndex(), -1);
+  EXPECT_EQ(PatternsOnChart(Frame.get()), 0);
+}
+
+TEST_F(TFrameLoading, LanguageChoiceOverridesTheFileAndRefreshesWithoutRebuilding)
+{
+  Frame->LanguagesList()->setCurrentIndex(2);
+  Open("hello.dia");
+  EXPECT_EQ(Frame->DialogueSystem()->Language(), 2);
+  const QPointer<TFlowChartDialoguePattern> Hello = PatternOf("f_hello");
+  EXPECT_EQ(Hello->Text()->Text(), "Hallo, Welt!");
+
+  Frame->LanguagesList()->setCurrentIndex(0);
+  ASSERT_TRUE(Hello);
+  EXPECT_EQ(PatternOf("f_hello"), Hello.data());
+  EXPECT_EQ(Hello->Text()->Text(), "Hello, world!");
+  // No text for en-uk and none under "*": the chart shows "...".
+  Frame->LanguagesList()->setCurrentIndex(1);
+  EXPECT_EQ(Hello->Text()->Text(), "...");
+  ElementOf<TVeltrixDialogueItem>("f_hello")->Text()->AddOrSetValue("*", "Hi");
+  Frame->RefreshPatterns();
+  EXPECT_EQ(Hello->Text()->Text(), "Hi");
+}
+
+TEST_F(TFrameLoading, SwitchingDialoguesRedrawsOnlyForAnotherOne)
+{
+  Open("tavern.dia");
+  const QPointer<TFlowChartDialoguePattern> Root = PatternOf("tavern");
+  TVeltrixDialogue* Tavern = Frame->DialogueSystem()->Dialogues()->Item(0);
+  QList<TVeltrixDialogueItem*> Before;
+  CollectItems(Tavern->Items(), Before);
+  Frame->DialoguesList()->setCurrentIndex(0);
+  EXPECT_TRUE(Root) << "choosing the shown dialogue keeps the chart";
+  Frame->DialoguesList()->setCurrentIndex(1);
+  EXPECT_FALSE(Root);
+  EXPECT_NE(PatternOf("bard"), nullptr);
+  EXPECT_EQ(PatternOf("q_welcome"), nullptr);
+  // Emptying the chart left the model alone.
+  QList<TVeltrixDialogueItem*> After;
+  CollectItems(Tavern->Items(), After);
+  EXPECT_EQ(After, Before);
+  EXPECT_EQ(ElementOf<TVeltrixDialogueItem>("r_bye"), nullptr);
+  for (TVeltrixDialogueItem* Item : After)
+    if (Item->Ident().startsWith("r_")) {
+      EXPECT_FALSE(Item->Reference().isEmpty()) << "references survive emptying the chart";
+    }
+  EXPECT_EQ(Tavern->Characters()->Count(), 2);
+}
+
+TEST_F(TFrameLoading, MovingAPatternMovesItsElement)
+{
+  Open("hello.dia");
+  TFlowChartDialoguePattern* Pattern = PatternOf("q_how");
+  Pattern->TranslatePosition(QPointF(30, 12));
+  const TPointF At = ElementOf<TVeltrixDialogueItem>("q_how")->Position();
+  EXPECT_FLOAT_EQ(At.X, Pattern->AbsolutePosition().x());
+  EXPECT_FLOAT_EQ(At.Y, Pattern->AbsolutePosition().y());
+}
+
+TEST_F(TFrameLoading, FailedOpenLeavesNothingBehind)
+{
+  Open("hello.dia");
+  PatternOf("f_hello")->EditButton()->Click();
+  QTemporaryDir Dir;
+  const QString Broken = Dir.filePath("broken.dia");
+  QFile File(Broken);
+  ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+  File.write("<dialogues><dialogue id=\"x\"><items><item id=");
+  File.close();
+  EXPECT_ANY_THROW(Frame->LoadDialogueSystemFromFile(Broken));
+  EXPECT_EQ(PatternsOnChart(Frame.get()), 0);
+  EXPECT_EQ(Frame->CurrentDialogue(), nullptr);
+  EXPECT_EQ(Frame->CurrentEdit(), nullptr);
+  EXPECT_EQ(Frame->Editor()->Instance(), nullptr);
+  EXPECT_EQ(Frame->DialoguesList()->count(), 0);
+}
+
+// --- creating elements
+
+TEST_F(TFrameEditing, CreatingADialogueAsksForASystemFirst)
+{
+  Dialogs.Answers = {QMessageBox::No};
+  DropTemplate("Dialogue");
+  EXPECT_EQ(Frame->DialogueSystem(), nullptr);
+  EXPECT_EQ(PatternsOnChart(Frame.get()), 0);
+
+  Dialogs.Answers = {QMessageBox::Yes};
+  DropTemplate("Dialogue");
+  ASSERT_NE(Frame->DialogueSystem(), nullptr);
+  ASSERT_EQ(Frame->DialogueSystem()->Dialogues()->Count(), 1);
+  EXPECT_EQ(PatternsOnChart(Frame.get()), 1);
+  EXPECT_EQ(Frame->DialoguesList()->count(), 1);
+  EXPECT_EQ(Frame->DialoguesList()->currentIndex(), 0);
+
+  // A second one asks to switch; the former stays selectable.
+  Dialogs.Answers = {QMessageBox::Yes};
+  DropTemplate("Dialogue");
+  EXPECT_EQ(Frame->DialogueSystem()->Dialogues()->Count(), 2);
+  EXPECT_EQ(PatternsOnChart(Frame.get()), 1);
+  EXPECT_EQ(Frame->DialoguesList()->count(), 2);
+  EXPECT_EQ(Frame->DialoguesList()->currentIndex(), 1);
+  EXPECT_EQ(Dialogs.Asked,
+            QStringList({"No DialogueSystem found! Would you like to create a new one?",
+                         "No DialogueSystem found! Would you like to create a new one?",
+                         "A dialogue already exists! Do you want to create a new one and switch to a new blueprint?"}));
+}
+
+TEST_F(TFrameEditing, CreatesCharactersItemsAndEventsWithProposedIdentifiers)
+{
+  Open("hello.dia");
+  QList<QList<TValue>> Proposed;
+  auto Accept = [&](QList<TValue>& AValues) {
+    Proposed.append(AValues);
+    return true;
+  };
+  auto TypeText = [&](QList<TValue>& AValues) {
+    Proposed.append(AValues);
+    AValues[3] = TValue(QStringLiteral("Typed"));
+    return true;
+  };
+  Dialogs.Inputs = {Accept, TypeText, Accept};
+  DropTemplate("Character", "hello");
+  DropTemplate("Item", "f_hello");
+  ASSERT_EQ(Proposed.size(), 2);
+  const QString ItemId = Proposed[1][1].AsString();
+  DropTemplate("Event", ItemId);
+  ASSERT_EQ(Proposed.size(), 3);
+
+  struct TCase
+  {
+    QString Id;
+    const char* Pattern;
+  };
+  const TCase Cases[] = {{Proposed[0][0].AsString(), "^-item-(0|[1-9][0-9]{0,3})$"},
+                         {ItemId, "^flow-item-(0|[1-9][0-9]{0,3})$"},
+                         {Proposed[2][1].AsString(), "^text-event-(0|[1-9][0-9]{0,3})$"}};
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Id.toStdString());
+    EXPECT_TRUE(QRegularExpression(Case.Pattern).match(Case.Id).hasMatch());
+    EXPECT_NE(PatternOf(Case.Id), nullptr);
+  }
+  TVeltrixDialogue* Hello = Frame->CurrentDialogue();
+  EXPECT_EQ(Hello->Characters()->Count(), 2);
+  auto* Item = ElementOf<TVeltrixDialogueItem>(ItemId);
+  ASSERT_NE(Item, nullptr);
+  EXPECT_EQ(Item->Kind(), TVeltrixDialogueItemKind::Flow);
+  EXPECT_EQ(*Item->Text()->Find("*"), "Typed");
+  EXPECT_EQ(PatternOf(ItemId)->Text()->Text(), "Typed") << "a text under \"*\" shows in every language";
+  EXPECT_EQ(Item->Events()->Count(), 1);
+  EXPECT_EQ(Item->Events()->Item(0)->Trigger(), TVeltrixDialogueEventTrigger::OnBegin);
+  EXPECT_TRUE(PatternOf("f_hello")->IsAttached(PatternOf(ItemId)));
+  EXPECT_TRUE(PatternOf(ItemId)->IsContained(PatternOf(Proposed[2][1].AsString())));
+}
+
+TEST_F(TFrameEditing, CancelledOrMisplacedCreationsChangeNothing)
+{
+  Open("hello.dia");
+  Dialogs.Inputs = {[](QList<TValue>&) { return false; }};
+  DropTemplate("Item", "f_hello");
+  EXPECT_EQ(ElementOf<TVeltrixDialogueItem>("f_hello")->Items()->Count(), 1);
+
+  // A template offered to the wrong parent by code gets the message.
+  bool Allowed = true;
+  QObject* Instance = nullptr;
+  Dialogs.Inputs = {[](QList<TValue>&) { return true; }, [](QList<TValue>&) { return true; }};
+  Frame->DoCanCreateCharacter(Frame->TemplatePattern("Character"), PatternOf("f_hello"), Allowed, Instance);
+  EXPECT_FALSE(Allowed);
+  Frame->DoCanCreateEvent(Frame->TemplatePattern("Event"), PatternOf("hello"), Allowed, Instance);
+  EXPECT_FALSE(Allowed);
+  EXPECT_EQ(Instance, nullptr);
+  EXPECT_EQ(Dialogs.Messages, QStringList({"Invalid parent node!", "Invalid item event owner"}));
+}
+
+// --- linking and unlinking
+
+TEST_F(TFrameEditing, LinkingAnItemToASecondItemMakesItAReference)
+{
+  Open("hello.dia");
+  TFlowChartDialoguePattern* Glad = PatternOf("f_glad");
+  // Onto the dialogue: nothing is linked, the pattern only moves.
+  PatternOf("hello")->PatternDragDrop(Glad, QPointF(5, 5));
+  EXPECT_EQ(Glad->CountLineOwners(), 1);
+
+  PatternOf("f_rest")->PatternDragDrop(Glad, QPointF(5, 5));
+  auto* Item = ElementOf<TVeltrixDialogueItem>("f_glad");
+  EXPECT_EQ(Item->Kind(), TVeltrixDialogueItemKind::Reference);
+  EXPECT_EQ(Item->Reference(), "f_rest");
+  ASSERT_NE(LineBetween("f_rest", "f_glad"), nullptr);
+  EXPECT_EQ(LineBetween("f_rest", "f_glad")->Dash(), Qt::DotLine);
+  EXPECT_TRUE(ShowsPicture(Glad->Icon(), 4));
+
+  // A newer reference replaces the older one.
+  PatternOf("q_how")->PatternDragDrop(Glad, QPointF(5, 5));
+  EXPECT_EQ(Item->Reference(), "q_how");
+  EXPECT_EQ(Item->Kind(), TVeltrixDialogueItemKind::Reference);
+  EXPECT_FALSE(PatternOf("f_rest")->IsAttached(Glad));
+  EXPECT_EQ(LineBetween("q_how", "f_glad")->Dash(), Qt::DotLine);
+}
+
+TEST_F(TFrameEditing, UnlinkingFollowsTheAnswerAndTheLineKind)
+{
+  Open("tavern.dia");
+  TFlowChartDialoguePattern* Bye = PatternOf("r_bye");
+  auto* Item = ElementOf<TVeltrixDialogueItem>("r_bye");
+
+  Dialogs.Answers = {QMessageBox::No};
+  LineBetween("f_bye", "r_bye")->UnlinkerMouseUp(Qt::RightButton);
+  EXPECT_EQ(Bye->CountLineOwners(), 2);
+
+  // The dotted line goes: the item is an ordinary flow item again.
+  Dialogs.Answers = {QMessageBox::Yes};
+  LineBetween("f_bye", "r_bye")->UnlinkerMouseUp(Qt::RightButton);
+  FlushDeferredDeletes();
+  ASSERT_EQ(PatternOf("r_bye"), Bye);
+  EXPECT_EQ(Item->Kind(), TVeltrixDialogueItemKind::Flow);
+  EXPECT_EQ(Item->Reference(), "");
+  EXPECT_TRUE(ShowsPicture(Bye->Icon(), 3));
+
+  // The only line goes: the item and everything below it leave the model.
+  auto* Parent = qobject_cast<TFlowChartDialoguePattern*>(Bye->parent());
+  auto* ParentItem = qobject_cast<TVeltrixDialogueItem*>(Parent->Instance());
+  const int Before = ParentItem->Items()->Count();
+  Dialogs.Answers = {QMessageBox::Yes};
+  Parent->GetLinePair(Bye)->Line->UnlinkerMouseUp(Qt::RightButton);
+  FlushDeferredDeletes();
+  EXPECT_EQ(PatternOf("r_bye"), nullptr);
+  EXPECT_EQ(ParentItem->Items()->Count(), Before - 1);
+}
+
+TEST_F(TFrameEditing, RemovingThePrimaryLineOfAReferencedItemDeletesNothing)
+{
+  Open("tavern.dia");
+  TFlowChartDialoguePattern* More = PatternOf("r_more");
+  auto* Parent = qobject_cast<TFlowChartDialoguePattern*>(More->parent());
+  auto* ParentItem = qobject_cast<TVeltrixDialogueItem*>(Parent->Instance());
+  const int Before = ParentItem->Items()->Count();
+  Dialogs.Answers = {QMessageBox::Yes};
+  Parent->GetLinePair(More)->Line->UnlinkerMouseUp(Qt::RightButton);
+  FlushDeferredDeletes();
+  EXPECT_EQ(PatternOf("r_more"), More);
+  EXPECT_EQ(ParentItem->Items()->Count(), Before);
+  EXPECT_EQ(ElementOf<TVeltrixDialogueItem>("r_more")->Reference(), "q_more");
+}
+
+// --- deleting
+
+TEST_F(TFrameEditing, DeletingACharacterClearsItFromItems)
+{
+  Open("hello.dia");
+  auto* Hello = ElementOf<TVeltrixDialogueItem>("f_hello");
+  ASSERT_EQ(Hello->Character(), "host");
+  auto* Host = qobject_cast<TFlowChartDialogueCharacterPattern*>(PatternOf("host"));
+
+  Dialogs.Answers = {QMessageBox::No};
+  Host->DeleteButton()->Click();
+  EXPECT_EQ(Frame->CurrentDialogue()->Characters()->Count(), 1);
+
+  Dialogs.Answers = {QMessageBox::Yes};
+  Host->DeleteButton()->Click();
+  EXPECT_EQ(PatternOf("host"), nullptr);
+  EXPECT_EQ(Frame->CurrentDialogue()->Characters()->Count(), 0);
+  EXPECT_EQ(Hello->Character(), "");
+  EXPECT_EQ(Dialogs.Asked.last(), "Would you really like to delete this character?");
+}
+
+TEST_F(TFrameEditing, DeletingAnItemOrAnEventRemovesItFromTheModel)
+{
+  Open("tavern.dia");
+  auto* Welcome = ElementOf<TVeltrixDialogueItem>("q_welcome");
+  const int Events = Welcome->Events()->Count();
+  Dialogs.Answers = {QMessageBox::Yes, QMessageBox::Yes};
+  qobject_cast<TFlowChartDialogueDeletablePattern*>(PatternOf("e_bell"))->DeleteButton()->Click();
+  EXPECT_EQ(Welcome->Events()->Count(), Events - 1);
+  EXPECT_EQ(PatternOf("e_bell"), nullptr);
+
+  // The item goes with its subtree; the reference into it loses its target.
+  const int Items = Frame->CurrentDialogue()->Items()->Count();
+  qobject_cast<TFlowChartDialogueDeletablePattern*>(PatternOf("q_welcome"))->DeleteButton()->Click();
+  FlushDeferredDeletes();
+  EXPECT_EQ(Frame->CurrentDialogue()->Items()->Count(), Items - 1);
+  EXPECT_EQ(PatternOf("q_welcome"), nullptr);
+  EXPECT_EQ(PatternOf("f_bye"), nullptr);
+  EXPECT_EQ(Dialogs.Asked, QStringList({"Would you really like to delete this event?",
+                                        "Would you really like to delete this item?"}));
+}
+
+// --- editing
+
+TEST_F(TFrameEditing, EditButtonMarksThePatternAndTheChooserSetsTheCharacter)
+{
+  Open("tavern.dia");
+  TFlowChartDialoguePattern* Rumour = PatternOf("f_rumour");
+  Rumour->EditButton()->Click();
+  EXPECT_EQ(Frame->CurrentEdit(), Rumour);
+  EXPECT_TRUE(Rumour->Rectangle()->Stroke().Enabled);
+  EXPECT_EQ(Rumour->Rectangle()->Stroke().Color, 0xFFFF0000u);
+  EXPECT_EQ(Frame->Manager()->TabControl()->currentWidget(), Frame->Manager()->EditorTab());
+  EXPECT_FALSE(Frame->Translation()->isHidden());
+  EXPECT_FALSE(Frame->Parameters()->isHidden());
+
+  QComboBox* Chooser = nullptr;
+  for (QWidget* Control : Frame->Editor()->Grp_Fields()->ValueControls())
+    if (TFlowChartInputRows::TagString(Control) == "Character")
+      Chooser = qobject_cast<QComboBox*>(Control);
+  ASSERT_NE(Chooser, nullptr);
+  EXPECT_EQ(Chooser->itemText(0), "");
+  EXPECT_EQ(Chooser->currentText(), "Greta");
+  Chooser->setCurrentIndex(Chooser->findText("Traveller"));
+
+  // Editing another pattern moves the mark.
+  PatternOf("q_welcome")->EditButton()->Click();
+  EXPECT_FALSE(Rumour->Rectangle()->Stroke().Enabled);
+  Rumour->EditButton()->Click();
+  Chooser = nullptr;
+  for (QWidget* Control : Frame->Editor()->Grp_Fields()->ValueControls())
+    if (TFlowChartInputRows::TagString(Control) == "Character")
+      Chooser = qobject_cast<QComboBox*>(Control);
+  ASSERT_NE(Chooser, nullptr);
+  Chooser->setCurrentIndex(Chooser->findText("Traveller"));
+  Frame->Editor()->Apply();
+  auto* Item = ElementOf<TVeltrixDialogueItem>("f_rumour");
+  EXPECT_EQ(Item->Character(), "Traveller");
+  EXPECT_EQ(Frame->CurrentEdit(), nullptr);
+  EXPECT_FALSE(Rumour->Rectangle()->Stroke().Enabled);
+  EXPECT_TRUE(Frame->Translation()->isHidden());
+}
+
+TEST_F(TFrameEditing, CheckBoxEnablesAndShowsTheElementWithoutMarking)
+{
+  Open("tavern.dia");
+  PatternOf("q_welcome")->EditButton()->Click();
+  TFlowChartDialoguePattern* Note = PatternOf("n_note");
+  Note->CheckBox()->SetIsChecked(true);
+  Frame->DoEnabledCheckBoxClick(Note->CheckBox());
+  EXPECT_TRUE(ElementOf<TVeltrixDialogueItem>("n_note")->Enabled());
+  EXPECT_EQ(Frame->Editor()->Instance(), Note->Instance());
+  EXPECT_EQ(Frame->CurrentEdit(), PatternOf("q_welcome"));
+  EXPECT_FALSE(Note->Rectangle()->Stroke().Enabled);
+}
+
+TEST_F(TFrameEditing, ApplyingAKindChangeDropsTheReferenceLine)
+{
+  struct TCase
+  {
+    bool ClearReference;
+    TVeltrixDialogueItemKind Kind;
+  };
+  for (const TCase& Case : {TCase{false, TVeltrixDialogueItemKind::Flow},
+                            TCase{true, TVeltrixDialogueItemKind::Question}}) {
+    SCOPED_TRACE(Case.ClearReference);
+    Open("tavern.dia");
+    TFlowChartDialoguePattern* Bye = PatternOf("r_bye");
+    Bye->EditButton()->Click();
+    auto* Item = qobject_cast<TVeltrixDialogueItem*>(Bye->Instance());
+    Item->SetKind(TVeltrixDialogueItemKind::Question);
+    if (Case.ClearReference)
+      Item->SetReference(QString());
+    Frame->DoEditorApply(Item, Bye);
+    FlushDeferredDeletes();
+    EXPECT_EQ(Item->Kind(), Case.Kind);
+    EXPECT_EQ(Item->Reference(), "");
+    EXPECT_EQ(Bye->CountLineOwners(), 1);
+    EXPECT_FALSE(PatternOf("f_bye")->IsAttached(Bye));
+    EXPECT_TRUE(Dialogs.Asked.isEmpty()) << "the editor unlinks without asking";
+  }
+}
+
+TEST_F(TFrameEditing, GridsWriteTheirMapsOnApply)
+{
+  Open("hello.dia");
+  TFlowChartDialoguePattern* Hello = PatternOf("f_hello");
+  Hello->EditButton()->Click();
+  auto* Item = qobject_cast<TVeltrixDialogueItem*>(Hello->Instance());
+  EXPECT_EQ(Frame->Translation()->Item(), Item);
+  Dialogs.Queries = {[](QStringList& AValues) {
+    AValues = QStringList({"en-uk", "Hello, mate!"});
+    return true;
+  }};
+  Frame->Translation()->Btn_AddClick();
+  EXPECT_EQ(*Item->Text()->Find("en-uk"), "Hello, mate!");
+  Frame->Editor()->Apply();
+  EXPECT_EQ(Item->Text()->Count(), 3);
+  EXPECT_TRUE(Frame->Translation()->isHidden());
+  EXPECT_TRUE(Frame->Parameters()->isHidden());
+  Frame->LanguagesList()->setCurrentIndex(1);
+  EXPECT_EQ(Hello->Text()->Text(), "Hello, mate!");
+}
+
+TEST_F(TFrameEditing, EditsSurviveASaveAndARead)
+{
+  Open("tavern.dia");
+  Dialogs.Inputs = {[](QList<TValue>& AValues) {
+    AValues[1] = TValue(QStringLiteral("f_new"));
+    AValues[3] = TValue(QStringLiteral("New line"));
+    return true;
+  }};
+  DropTemplate("Item", "q_welcome");
+  PatternOf("f_new")->TranslatePosition(QPointF(17, 23));
+  PatternOf("f_rumour")->PatternDragDrop(PatternOf("f_new"), QPointF(1, 1));
+
+  const QByteArray First = Saved(Frame->DialogueSystem());
+  TVeltrixDialogueSystem Reread;
+  QBuffer Buffer;
+  Buffer.setData(First);
+  Buffer.open(QIODevice::ReadOnly);
+  Reread.LoadFromStream(&Buffer);
+  EXPECT_EQ(Saved(&Reread), First);
+  TVeltrixDialogueItem* New = nullptr;
+  QList<TVeltrixDialogueItem*> Items;
+  CollectItems(Reread.Dialogues()->Item(0)->Items(), Items);
+  for (TVeltrixDialogueItem* Item : Items)
+    if (Item->Ident() == "f_new")
+      New = Item;
+  ASSERT_NE(New, nullptr);
+  EXPECT_EQ(New->Reference(), "f_rumour");
+  EXPECT_EQ(New->Kind(), TVeltrixDialogueItemKind::Reference);
+  EXPECT_EQ(*New->Text()->Find("*"), "New line");
+  const QPointF At = PatternOf("f_new")->AbsolutePosition();
+  EXPECT_FLOAT_EQ(New->Position().X, At.x());
+  EXPECT_FLOAT_EQ(New->Position().Y, At.y());
+}
+
+} // namespace

@@ -1,0 +1,108 @@
+#include "authoring/ActivityIndicator.h"
+#include "authoring/DialogueSandboxAnswer.h"
+#include "authoring/DialogueSandboxFrame.h"
+#include "dialogue/Dialogue.h"
+#include "dialogue/DialogueCollections.h"
+#include "dialogue/DialogueItem.h"
+#include "dialogue/DialogueSystem.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The transcript without the time field of each line.
+QStringList Lines(const TVeltrixDialogueSandboxFrame& AFrame)
+{
+  QStringList Result;
+  for (const QString& Line : AFrame.Memo()->toPlainText().split(u'\n', Qt::SkipEmptyParts))
+    Result.append(Line.section(u' ', 1));
+  return Result;
+}
+
+TVeltrixDialogueItem* AddItem(TVeltrixDialogueItemCollection* AItems, const QString& AIdent,
+                              TVeltrixDialogueItemKind AKind, const QString& AText)
+{
+  TVeltrixDialogueItem* Item = AItems->AddItem();
+  Item->SetIdent(AIdent);
+  Item->SetKind(AKind);
+  Item->Text()->AddOrSetValue(QStringLiteral("en-us"), AText);
+  return Item;
+}
+
+class TSandbox : public testing::Test
+{
+protected:
+  TSandbox()
+  {
+    Dialogue->SetIdent("d");
+    Frame.resize(800, 600);
+    Frame.show();
+  }
+
+  TVeltrixDialogueSystem System;
+  TVeltrixDialogue* Dialogue = System.Dialogues()->AddDialogue();
+  TVeltrixDialogueSandboxFrame Frame;
+};
+
+TEST_F(TSandbox, ShowsAQuestionWithItsAnswersAndFollowsTheChoice)
+{
+  TVeltrixDialogueItem* Question = AddItem(Dialogue->Items(), "q", TVeltrixDialogueItemKind::Question, "Tea?");
+  Question->SetDisplayName("Host");
+  AddItem(Question->Items(), "yes", TVeltrixDialogueItemKind::Answer, "Yes");
+  TVeltrixDialogueItem* No = AddItem(Question->Items(), "no", TVeltrixDialogueItemKind::Answer, "No");
+  AddItem(No->Items(), "bye", TVeltrixDialogueItemKind::Flow, "Bye then.");
+
+  Frame.ShowDialogue(Dialogue);
+  EXPECT_FALSE(Frame.QuestionBox()->isHidden());
+  EXPECT_EQ(Frame.QuestionLabel()->text(), "Tea?");
+  EXPECT_EQ(Frame.QuestionNameLabel()->text(), "<Host>");
+  ASSERT_EQ(Frame.AnswerControls().size(), 2);
+  EXPECT_EQ(Frame.AnswerControls()[1]->Label()->text(), "No");
+  EXPECT_EQ(Lines(Frame), QStringList({"OnStart.Dialogue: d", "OnBegin.Item: q (question) text=\"Tea?\"",
+                                       "OnBegin.Item: yes (answer) text=\"Yes\"",
+                                       "OnBegin.Item: no (answer) text=\"No\""}));
+
+  QTest::mouseClick(Frame.AnswerControls()[1], Qt::LeftButton);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  const QStringList After = Lines(Frame).mid(4);
+  EXPECT_TRUE(After.contains("OnEnd.Item: yes"));
+  EXPECT_TRUE(After.contains("OnBegin.Item: bye (flow) text=\"Bye then.\""));
+  EXPECT_TRUE(Frame.AnswerControls().isEmpty());
+  EXPECT_FALSE(Frame.FlowBox()->isHidden());
+  EXPECT_EQ(Frame.FlowLabel()->text(), "Bye then.");
+  // The author's own system was never started.
+  EXPECT_EQ(Dialogue->CurrentItem(), nullptr);
+}
+
+TEST_F(TSandbox, RealTimerRunsTheDisplayTime)
+{
+  TVeltrixDialogueItem* First = AddItem(Dialogue->Items(), "f1", TVeltrixDialogueItemKind::Flow, "One");
+  First->SetDisplayTime(200);
+  AddItem(First->Items(), "f2", TVeltrixDialogueItemKind::Flow, "Two");
+
+  Frame.ShowDialogue(Dialogue);
+  EXPECT_TRUE(Frame.FlowTimeout()->IsAnimating());
+  EXPECT_TRUE(Lines(Frame).contains("OnBeginTimeout.Item: f1 (200 ms)"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Lines(Frame).contains("OnEndTimeout.Item: f1"); }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Frame.FlowLabel()->text() == "Two"; }, 5000));
+  EXPECT_FALSE(Frame.FlowTimeout()->IsAnimating());
+  // The engine offers Skip once it moved on to a flow item itself.
+  EXPECT_FALSE(Frame.SkipButton()->isHidden());
+}
+
+TEST_F(TSandbox, EmptyOrMissingDialogueLeavesTheSandboxEmpty)
+{
+  Frame.ShowDialogue(nullptr);
+  EXPECT_EQ(Frame.Cloned(), nullptr);
+  Frame.ShowDialogue(Dialogue);
+  EXPECT_TRUE(Frame.QuestionBox()->isHidden());
+  EXPECT_TRUE(Frame.FlowBox()->isHidden());
+  EXPECT_TRUE(Frame.SkipButton()->isHidden());
+  EXPECT_TRUE(Frame.Memo()->toPlainText().isEmpty());
+}
+
+} // namespace

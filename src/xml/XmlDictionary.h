@@ -94,6 +94,8 @@ public:
 
   // Brings the dictionary into being without registering anything.
   void allocate() { fNodes.allocate(); }
+  // Room for one more entry, from pArena if a block is taken (the parser's path).
+  void reserveFrom(TMz_XmlNodeArena& pArena) { fNodes.reserveFrom(pArena); }
 
   // Registers pValue under its qualified name; a replaced entry keeps its
   // place. Returns the node that was registered under that name before

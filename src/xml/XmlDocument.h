@@ -72,6 +72,8 @@ private:
   TFormatSettings fFormat;
   QString fFilename;
   int fNodeCount = 0;
+  // The parser's nodes; a block outlives the document while nodes remain in it.
+  TMz_XmlNodeArena fNodeArena;
   std::unique_ptr<TMz_XmlNode> fRoot;
   TMz_OnCreateNode fOnCreateNode;
 };

@@ -131,6 +131,9 @@ private:
   friend class TMz_XmlParser;
 
   void appendChild(TMz_XmlElement* pNode);
+  // Room for one more child or attribute, from pArena when a block is taken.
+  void reserveChildFrom(TMz_XmlNodeArena& pArena) { fNodes.fItems.reserveFrom(pArena); }
+  void reserveAttributeFrom(TMz_XmlNodeArena& pArena) { fAttributes.reserveFrom(pArena); }
   TMz_XmlAttribute* findAttribute(QStringView pAttr) const;
   // The attribute under pIndex, created (the name split at ":") when absent.
   TMz_XmlAttribute* attributeForIndex(const QString& pIndex);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Value.h"
+#include "xml/XmlNodeArena.h"
 
 #include <QString>
 #include <QStringView>
@@ -58,9 +59,18 @@ private:
 // registers the new node there, and from then on that element owns it (as a
 // QObject parent owns its children). A node created without a parent belongs
 // to whoever created it, or to the document once it is made the root.
+//
+// Nodes come from the heap, or from a document's arena when its parser
+// creates them; either way a node is destroyed with delete.
 class TMz_XmlNode
 {
 public:
+  static void* operator new(std::size_t pSize) { return TMz_XmlNodeArena::allocateOnHeap(pSize); }
+  static void* operator new(std::size_t pSize, TMz_XmlNodeArena& pArena) { return pArena.allocate(pSize); }
+  static void operator delete(void* pMemory, std::size_t pSize) noexcept { TMz_XmlNodeArena::release(pMemory, pSize); }
+  // For a constructor that throws.
+  static void operator delete(void* pMemory, TMz_XmlNodeArena&) noexcept { TMz_XmlNodeArena::release(pMemory); }
+
   TMz_XmlNode(TMz_XmlDocument* pDocument, TMz_XmlNode* pParent, const QString& pNamespace, const QString& pName);
   TMz_XmlNode(TMz_XmlDocument* pDocument, TMz_XmlNode* pParent, QStringView pNamespace, QStringView pName);
   TMz_XmlNode(const TMz_XmlNode&) = delete;

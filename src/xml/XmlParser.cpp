@@ -15,6 +15,9 @@ namespace {
 
 constexpr char16_t cEndOfData = 0xFFFF; // the reader's -1 seen as a character
 
+// The arena aligns to 8.
+static_assert(alignof(TMz_XmlElement) <= 8 && alignof(TMz_XmlNamespace) <= 8);
+
 bool isWhitespace(char16_t pChar)
 {
   return pChar == 32 || pChar == 9 || pChar == 10 || pChar == 13 || pChar == 8;
@@ -98,19 +101,28 @@ Q_ALWAYS_INLINE bool TMz_XmlParser::eod()
 template <class TKeep>
 qint64 TMz_XmlParser::scan(qint64 pFrom, TKeep pKeep)
 {
-  qint64 I = pFrom;
+  qint64 From = pFrom;
   for (;;) {
+    // Indices into the window; a fill may move it.
     const QStringView Text = fReader.decodedText();
+    const qint64 Start = fReader.decodedStart();
     const char16_t* const Chars = Text.utf16();
-    const qint64 End = Text.size();
+    const qsizetype End = Text.size();
+    qsizetype I = From - Start;
     while (I < End && pKeep(Chars[I]))
       ++I;
     if (I < End)
-      return I;
-    fReader.readAhead(End + fDocument.token_buffer_size());
-    if (fReader.decodedText().size() == End)
-      return End;
+      return Start + I;
+    From = Start + End;
+    fReader.readAhead(From + fDocument.token_buffer_size());
+    if (fReader.decodedEnd() == From)
+      return From;
   }
+}
+
+QStringView TMz_XmlParser::textBetween(qint64 pStart, qint64 pEnd) const
+{
+  return fReader.decodedText().mid(pStart - fReader.decodedStart(), pEnd - pStart);
 }
 
 const QString& TMz_XmlParser::internName(QStringView pText)
@@ -145,7 +157,7 @@ QString TMz_XmlParser::internValue(QStringView pText)
 void TMz_XmlParser::skipWhitespace()
 {
   const qint64 Position = fReader.position();
-  if (Position < fReader.decodedText().size())
+  if (Position < fReader.decodedEnd())
     fReader.setPosition(scan(Position, [](char16_t pChar) { return isWhitespace(pChar); }));
 }
 
@@ -192,6 +204,21 @@ void TMz_XmlParser::appendValue(TMz_XmlNode* pNode, const QString& pText)
   pNode->setRawValue(Value.isEmpty() ? pText : Value + pText);
 }
 
+TMz_XmlElement* TMz_XmlParser::createElement(TMz_XmlNode* pParent, const QString& pNamespace, const QString& pName)
+{
+  if (TMz_XmlElement* Parent = pParent ? pParent->asElement() : nullptr)
+    Parent->reserveChildFrom(fDocument.fNodeArena);
+  return new (fDocument.fNodeArena) TMz_XmlElement(&fDocument, pParent, pNamespace, pName);
+}
+
+TMz_XmlAttribute* TMz_XmlParser::createAttribute(TMz_XmlNode* pParent, const QString& pNamespace,
+                                                 const QString& pName)
+{
+  if (TMz_XmlElement* Parent = pParent ? pParent->asElement() : nullptr)
+    Parent->reserveAttributeFrom(fDocument.fNodeArena);
+  return new (fDocument.fNodeArena) TMz_XmlAttribute(&fDocument, pParent, pNamespace, pName);
+}
+
 void TMz_XmlParser::release(TMz_XmlNode* pNode)
 {
   if (isHeldByParent(pNode))
@@ -215,7 +242,7 @@ const QString& TMz_XmlParser::readToken()
     const qint64 Start = fReader.position() - 1;
     const qint64 End = scan(Start + 1, [](char16_t pChar) { return isTokenChar(pChar); });
     fReader.setPosition(End);
-    return internName(fReader.decodedText().mid(Start, End - Start));
+    return internName(textBetween(Start, End));
   }
   return cNoName;
 }
@@ -236,19 +263,21 @@ QString TMz_XmlParser::readUntilText(QStringView pTerminator)
   const qint64 Start = fReader.position();
   qint64 From = Start;
   for (;;) {
+    // Indices into the window; a fill may move it.
     const QStringView Text = fReader.decodedText();
+    const qint64 Base = fReader.decodedStart();
     const qsizetype Last = Text.size() - pTerminator.size();
     // The first character's search is vectorised; most of its hits are the terminator.
-    for (qsizetype At = Text.indexOf(pTerminator.front(), From); At >= 0 && At <= Last;
+    for (qsizetype At = Text.indexOf(pTerminator.front(), From - Base); At >= 0 && At <= Last;
          At = Text.indexOf(pTerminator.front(), At + 1)) {
       if (Text.mid(At, pTerminator.size()) == pTerminator) {
-        fReader.setPosition(At);
-        return Text.mid(Start, At - Start).toString();
+        fReader.setPosition(Base + At);
+        return Text.mid(Start - Base, Base + At - Start).toString();
       }
     }
-    const qint64 End = Text.size();
+    const qint64 End = fReader.decodedEnd();
     fReader.readAhead(End + fDocument.token_buffer_size());
-    if (fReader.decodedText().size() == End) {
+    if (fReader.decodedEnd() == End) {
       fReader.setPosition(std::max(Start, End));
       return {};
     }
@@ -262,9 +291,9 @@ QString TMz_XmlParser::readUntilChar(char16_t pStop)
   const qint64 Start = fReader.position();
   const qint64 End = scan(Start, [pStop](char16_t pChar) { return pChar != pStop; });
   fReader.setPosition(End);
-  if (End >= fReader.decodedText().size())
+  if (End >= fReader.decodedEnd())
     return {};
-  return fReader.decodedText().mid(Start, End - Start).toString();
+  return textBetween(Start, End).toString();
 }
 
 QString TMz_XmlParser::readContent()
@@ -273,7 +302,7 @@ QString TMz_XmlParser::readContent()
   const qint64 End = scan(Start, [](char16_t pChar) { return isContentChar(pChar); });
   fReader.setPosition(End);
   // Trimmed here, so only the kept part is copied.
-  const QStringView Text = fReader.decodedText().mid(Start, End - Start);
+  const QStringView Text = textBetween(Start, End);
   qsizetype From = 0;
   qsizetype To = Text.size();
   while (From < To && Text[From].unicode() <= 32)
@@ -299,12 +328,12 @@ QString TMz_XmlParser::readQuoted()
     HasReference |= pChar == u'&';
     return pChar != Quote;
   });
-  if (End >= fReader.decodedText().size()) {
+  if (End >= fReader.decodedEnd()) {
     fReader.setPosition(End);
     return {};
   }
   fReader.setPosition(End + 1);
-  const QStringView Value = fReader.decodedText().mid(Start, End - Start);
+  const QStringView Value = textBetween(Start, End);
   return HasReference ? decodeXmlEntities(Value) : internValue(Value);
 }
 
@@ -376,7 +405,8 @@ void TMz_XmlParser::readAttribute(TMz_XmlNode* pNode)
   if (Name.prefix() == u"xmlns") {
     if (!Element)
       fail("failed to define namespace in none element node \"%s\"", {pNode->getQualifiedName()});
-    auto* Namespace = new TMz_XmlNamespace(&fDocument, Element, QString(), Name.local());
+    Element->reserveAttributeFrom(fDocument.fNodeArena);
+    auto* Namespace = new (fDocument.fNodeArena) TMz_XmlNamespace(&fDocument, Element, QString(), Name.local());
     try {
       readAttributeValue(Namespace, "invalid character while parsing namespace \"%s\"");
     } catch (...) {
@@ -392,7 +422,7 @@ void TMz_XmlParser::readAttribute(TMz_XmlNode* pNode)
   const bool Own = Attribute == nullptr;
   try {
     if (Own) {
-      Attribute = new TMz_XmlAttribute(&fDocument, pNode, Name.prefix(), Name.local());
+      Attribute = createAttribute(pNode, Name.prefix(), Name.local());
       readAttributeValue(Attribute, "invalid character while parsing attribute \"%s\"");
     }
     if (!Name.prefix().isEmpty() && !Attribute->defined(Name.prefix()))
@@ -418,6 +448,8 @@ void TMz_XmlParser::parseChildren(TMz_XmlNode* pNode)
 {
   for (;;) {
     skipWhitespace(); // the indentation between tags, in one scan
+    // What lies before the next construct is never read again.
+    fReader.releaseBefore(fReader.position());
     const char16_t C = next();
     switch (C) {
     case 0:
@@ -507,25 +539,19 @@ bool TMz_XmlParser::parseBang(TMz_XmlNode* pNode, qint64 pStart)
   }
 }
 
-namespace {
-
-// A node the parser creates for a comment, data section or document type.
-TMz_XmlElement* createSpecial(TMz_XmlDocument* pDocument, TMz_XmlNode* pParent, const QString& pName,
-                              TMz_XmlNodeKind pKind)
+TMz_XmlElement* TMz_XmlParser::createSpecial(TMz_XmlNode* pParent, const QString& pName, TMz_XmlNodeKind pKind)
 {
-  auto* Node = new TMz_XmlElement(pDocument, pParent, QString(), pName);
+  TMz_XmlElement* Node = createElement(pParent, QString(), pName);
   Node->setKind(pKind);
   return Node;
 }
-
-} // namespace
 
 void TMz_XmlParser::parseComment(TMz_XmlNode* pNode)
 {
   TMz_XmlNode* Node = offerHook(pNode, QString(), cCommentName, mzComment);
   const bool Own = Node == nullptr;
   if (Own)
-    Node = createSpecial(&fDocument, pNode, cCommentName, mzComment);
+    Node = createSpecial(pNode, cCommentName, mzComment);
   try {
     Node->setRawValue(readUntilText(u"-->"));
     if (next() != u'-' || next() != u'-')
@@ -564,7 +590,7 @@ void TMz_XmlParser::parseData(TMz_XmlNode* pNode, qint64 pStart)
   TMz_XmlNode* Node = offerHook(pNode, QString(), cDataName, mzData);
   const bool Own = Node == nullptr;
   if (Own)
-    Node = createSpecial(&fDocument, pNode, cDataName, mzData);
+    Node = createSpecial(pNode, cDataName, mzData);
   try {
     if (Own)
       Node->fValue = readSection(); // moved in: the parser's own node
@@ -589,7 +615,7 @@ void TMz_XmlParser::parseDocType(TMz_XmlNode* pNode)
   TMz_XmlNode* Node = offerHook(pNode, QString(), cDocTypeName, mzDocType);
   const bool Own = Node == nullptr;
   if (Own)
-    Node = createSpecial(&fDocument, pNode, cDocTypeName, mzDocType);
+    Node = createSpecial(pNode, cDocTypeName, mzDocType);
   try {
     Node->setRawValue(readUntilChar(u'>'));
     if (next() != u'>')
@@ -617,7 +643,7 @@ bool TMz_XmlParser::parseHeader(TMz_XmlNode* pNode)
     // The hook's node goes straight to the root.
     fDocument.setRoot(std::unique_ptr<TMz_XmlNode>(offerHook(pNode, QString(), Name, Kind)));
     if (!fDocument.root())
-      fDocument.setRoot(std::unique_ptr<TMz_XmlNode>(createSpecial(&fDocument, nullptr, Name, Kind)));
+      fDocument.setRoot(std::unique_ptr<TMz_XmlNode>(createSpecial(nullptr, Name, Kind)));
     TMz_XmlNode* Root = fDocument.root();
     if (readAttributes(Root))
       parseChildren(Root);
@@ -641,7 +667,7 @@ void TMz_XmlParser::parseStartTag(TMz_XmlNode* pNode)
   TMz_XmlNode* Node = offerHook(pNode, Name.prefix(), Name.local(), mzDefault);
   const bool Own = Node == nullptr;
   if (Own)
-    Node = new TMz_XmlElement(&fDocument, pNode, Name.prefix(), Name.local());
+    Node = createElement(pNode, Name.prefix(), Name.local());
   try {
     const TDepthGuard Depth(fDepth);
     if (readAttributes(Node))

@@ -8,14 +8,16 @@
 #include <unordered_set>
 
 class TMz_XmlDocument;
+class TMz_XmlElement;
 class TMz_XmlAttribute;
 class TMz_XmlNamespace;
 class TMz_StreamReader;
 
 // The recursive-descent parser behind the document's load operations. It
 // reads the text through a TMz_StreamReader, scanning names and text runs in
-// place in the reader's decoded text (which the reader keeps whole, so moving
-// back is free) and setting the reader's position behind what it consumed.
+// place in the reader's decoded text and setting the reader's position behind
+// what it consumed. Before each construct it releases the text read so far, so
+// the reader holds only a window of the document (positions stay absolute).
 //
 // Every error is an EMz_XmlParseError quoting the reader's position, as a
 // rule just past the offending character. Nodes created for a construct that
@@ -66,12 +68,20 @@ private:
   // that the test is inlined into the loop.
   template <class TKeep>
   qint64 scan(qint64 pFrom, TKeep pKeep);
+  // The reader's text from position pStart to pEnd, both within its window.
+  QStringView textBetween(qint64 pStart, qint64 pEnd) const;
 
   // The reader's next character; the end of the data reads as 0xFFFF.
   char16_t next();
   bool eod();
   TMz_XmlNode* offerHook(TMz_XmlNode* pCurrent, const QString& pNamespace, const QString& pName,
                          TMz_XmlNodeKind pKind);
+  // Nodes in the document's arena; the room their parent's child list or
+  // attribute dictionary needs for them comes from there too.
+  TMz_XmlElement* createElement(TMz_XmlNode* pParent, const QString& pNamespace, const QString& pName);
+  TMz_XmlAttribute* createAttribute(TMz_XmlNode* pParent, const QString& pNamespace, const QString& pName);
+  // A node for a comment, data section or document type.
+  TMz_XmlElement* createSpecial(TMz_XmlNode* pParent, const QString& pName, TMz_XmlNodeKind pKind);
   // Appends a text run to a node's raw value.
   static void appendValue(TMz_XmlNode* pNode, const QString& pText);
   // Takes a node whose construct failed out of its parent and destroys it.

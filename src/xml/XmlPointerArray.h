@@ -1,5 +1,7 @@
 #pragma once
 
+#include "xml/XmlNodeArena.h"
+
 #include <QtGlobal>
 
 #include <algorithm>
@@ -14,6 +16,8 @@
 // one small block per list keep a large tree small and its allocations few.
 // Absent (no block) until the first entry; "allocated" says whether a block
 // exists, even an emptied one. Never owns what the pointers point to.
+// While a document loads, its parser makes room in blocks from the document's
+// node arena; such a block moves to the heap when it grows later on.
 template <class T, qint32 FirstCapacity, bool WithSpare = false>
 class TMz_XmlPointerArray
 {
@@ -41,9 +45,21 @@ public:
 
   void push_back(T* pItem)
   {
-    if (!fBlock || fBlock->count == fBlock->capacity)
-      reallocate(fBlock ? fBlock->capacity * 2 : FirstCapacity);
+    if (!fBlock || fBlock->count == capacity())
+      reallocate(fBlock ? capacity() * 2 : FirstCapacity);
     items()[fBlock->count++] = pItem;
+  }
+
+  // Room for one more entry, in a block from pArena when it takes a new one.
+  void reserveFrom(TMz_XmlNodeArena& pArena)
+  {
+    if (fBlock && fBlock->count < capacity())
+      return;
+    const qint32 Capacity = fBlock ? capacity() * 2 : FirstCapacity;
+    auto* Block = static_cast<TBlock*>(pArena.allocate(blockBytes(Capacity)));
+    moveInto(Block);
+    Block->capacity = Capacity | cInArena;
+    fBlock = Block;
   }
 
   void erase(qsizetype pIndex)
@@ -68,7 +84,7 @@ public:
   // Frees the block (the spare word must have been cleared by its user).
   void release()
   {
-    std::free(fBlock);
+    releaseBlock(fBlock);
     fBlock = nullptr;
   }
 
@@ -94,19 +110,56 @@ private:
     void* spare;
   };
   using TBlock = std::conditional_t<WithSpare, TSpareBlock, TPlainBlock>;
+  // Marks the capacity of a block from a node arena.
+  static constexpr qint32 cInArena = qint32(1) << 30;
 
   T** items() const { return reinterpret_cast<T**>(fBlock + 1); }
+  qint32 capacity() const { return fBlock->capacity & ~cInArena; }
+  static std::size_t blockBytes(qint32 pCapacity)
+  {
+    return sizeof(TBlock) + sizeof(T*) * std::size_t(std::max(pCapacity, 1));
+  }
+
+  static void releaseBlock(TBlock* pBlock)
+  {
+    if (pBlock && (pBlock->capacity & cInArena))
+      TMz_XmlNodeArena::release(pBlock, blockBytes(pBlock->capacity & ~cInArena));
+    else
+      std::free(pBlock);
+  }
+
+  // Copies the header and the entries into pBlock, which takes the place of
+  // the current block (released here); a new list starts empty.
+  void moveInto(TBlock* pBlock)
+  {
+    if (!fBlock) {
+      pBlock->count = 0;
+      if constexpr (WithSpare)
+        pBlock->spare = nullptr;
+      return;
+    }
+    std::memcpy(static_cast<void*>(pBlock), fBlock, sizeof(TBlock) + sizeof(T*) * std::size_t(fBlock->count));
+    releaseBlock(fBlock);
+  }
 
   void reallocate(qint32 pCapacity)
   {
-    const std::size_t Bytes = sizeof(TBlock) + sizeof(T*) * std::size_t(std::max(pCapacity, 1));
-    auto* Block = static_cast<TBlock*>(std::realloc(fBlock, Bytes));
-    if (!Block)
-      throw std::bad_alloc();
-    if (!fBlock) {
-      Block->count = 0;
-      if constexpr (WithSpare)
-        Block->spare = nullptr;
+    const std::size_t Bytes = blockBytes(pCapacity);
+    TBlock* Block;
+    if (fBlock && (fBlock->capacity & cInArena)) {
+      Block = static_cast<TBlock*>(std::malloc(Bytes));
+      if (!Block)
+        throw std::bad_alloc();
+      moveInto(Block);
+    } else {
+      Block = static_cast<TBlock*>(std::realloc(fBlock, Bytes));
+      if (!Block)
+        throw std::bad_alloc();
+      if (!fBlock) {
+        Block->count = 0;
+        if constexpr (WithSpare)
+          Block->spare = nullptr;
+      }
     }
     Block->capacity = pCapacity;
     fBlock = Block;

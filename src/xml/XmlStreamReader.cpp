@@ -90,14 +90,15 @@ void TMz_StreamReader::init(QIODevice* Stream, QStringConverter::Encoding Encodi
   FDetectBOM = DetectBOM;
   FSkipPreamble = !DetectBOM;
   FBufferSize = std::max(BufferSize, 128);
+  // Once for the whole read: up to three bytes of a cut character are carried
+  // in front of each chunk.
+  FChunk.resize(FBufferSize + 4);
 }
 
 // ---- filling ----
 
 qsizetype TMz_StreamReader::readChunk()
 {
-  // Room for the bytes carried over from the previous chunk in front.
-  FChunk.resize(FCarried + FBufferSize + 4);
   qsizetype Received = 0;
   while (Received < FBufferSize) {
     const qint64 Count = FStream->read(FChunk.data() + FCarried + Received, FBufferSize - Received);
@@ -178,12 +179,13 @@ void TMz_StreamReader::FillBuffer()
     // mark was handled above and a later U+FEFF is text.
     FDecoder = QStringDecoder(FEncoding, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     if (!FStream->isSequential()) {
-      // The whole input ends up decoded: one allocation instead of regrowing.
+      // Enough for a released window, or for all of a small input.
       const qint64 Remaining = FStream->size() - FStream->pos() + Bytes.size();
       const bool Wide = FEncoding == QStringConverter::Utf16LE || FEncoding == QStringConverter::Utf16BE;
-      FBufferedData.reserve(FBufferedData.size() + (Wide ? Remaining / 2 : Remaining) + 16);
+      FBufferedData.reserve(FBufferedData.size() + std::min<qint64>(Wide ? Remaining / 2 : Remaining, cWindow) + 16);
     }
   }
+  dropReleased();
   // At the end of the input a cut character decodes as a replacement character.
   const qsizetype Complete = FNoDataInStream ? Bytes.size() : completeLength(Bytes);
   const qsizetype OldSize = FBufferedData.size();
@@ -196,28 +198,42 @@ void TMz_StreamReader::FillBuffer()
     std::memmove(FChunk.data(), Bytes.data() + Complete, static_cast<size_t>(FCarried));
 }
 
+void TMz_StreamReader::dropReleased()
+{
+  // Half the window at least, so that each kept character moves a bounded
+  // number of times.
+  const qsizetype Released = std::min<qint64>(FReleasedEnd - FBase, FInternalIndex);
+  if (Released < cWindow / 2 || Released * 2 < FBufferedData.size())
+    return;
+  char16_t* const Text = reinterpret_cast<char16_t*>(FBufferedData.data());
+  std::memmove(Text, Text + Released, sizeof(char16_t) * std::size_t(FBufferedData.size() - Released));
+  FBufferedData.truncate(FBufferedData.size() - Released);
+  FBase += Released;
+  FInternalIndex -= Released;
+}
+
 bool TMz_StreamReader::IsDataToBuffer(qint64 pCount, qint64 pOffset) const
 {
   if (!FStream)
     return false;
   const qint64 I = pOffset >= 1 ? FInternalIndex + pOffset : FInternalIndex;
-  return I + pCount >= FBufferedData.size() && (FStream->isSequential() || I < FStream->size());
+  return I + pCount >= FBufferedData.size() && (FStream->isSequential() || FBase + I < FStream->size());
 }
 
 bool TMz_StreamReader::EndOfStream()
 {
-  if (FBufferedData.isEmpty() && !FNoDataInStream)
+  if (decodedNothing() && !FNoDataInStream)
     FillBuffer();
-  return FNoDataInStream && FBufferedData.isEmpty();
+  return FNoDataInStream && decodedNothing();
 }
 
 // ---- reading ----
 
 int TMz_StreamReader::ReadAtEnd()
 {
-  while (!FNoDataInStream && (FBufferedData.isEmpty() || IsDataToBuffer(1, 0)))
+  while (!FNoDataInStream && (decodedNothing() || IsDataToBuffer(1, 0)))
     FillBuffer();
-  if (FBufferedData.isEmpty() && FNoDataInStream)
+  if (decodedNothing() && FNoDataInStream)
     return -1;
   if (FInternalIndex < 0 || FInternalIndex >= FBufferedData.size()) {
     ++FInternalIndex;
@@ -228,9 +244,9 @@ int TMz_StreamReader::ReadAtEnd()
 
 int TMz_StreamReader::Read(QList<QChar>& Buffer, int Index, int Count)
 {
-  while (!FNoDataInStream && (FBufferedData.isEmpty() || IsDataToBuffer(Count, 0)))
+  while (!FNoDataInStream && (decodedNothing() || IsDataToBuffer(Count, 0)))
     FillBuffer();
-  if (FBufferedData.isEmpty())
+  if (decodedNothing())
     return -1;
   if (Index < 0 || Count <= 0 || FInternalIndex < 0 || FInternalIndex >= FBufferedData.size())
     return 0;
@@ -260,13 +276,15 @@ void TMz_StreamReader::revert(qint64 pCount)
 void TMz_StreamReader::forward(qint64 pCount)
 {
   FInternalIndex += pCount;
-  while (!FNoDataInStream && (FBufferedData.isEmpty() || IsDataToBuffer(1, 0)))
+  while (!FNoDataInStream && (decodedNothing() || IsDataToBuffer(1, 0)))
     FillBuffer();
 }
 
 void TMz_StreamReader::DiscardBufferedData()
 {
+  FBase = 0;
   FInternalIndex = 0;
+  FReleasedEnd = 0;
   FBufferedData.clear();
   FNoDataInStream = false;
   FCarried = 0;

@@ -10,9 +10,11 @@
 class QIODevice;
 
 // Turns a byte stream into characters for the parser. Unlike a forward-only
-// text reader it keeps every character it has decoded, so its position is an
+// text reader it keeps the characters it has decoded, so its position is an
 // absolute index into the decoded text (UTF-16 code units, after any byte
 // order mark) that can be moved back and forth freely after reading ahead.
+// Only text its user has released (releaseBefore) is dropped, at a later fill:
+// the parser thus holds a small window of a large document, not all of it.
 //
 // The encoding comes from a byte order mark (UTF-8, UTF-16 LE or BE) and
 // defaults to UTF-8; Latin-1 stands in for the ANSI code page and is kept when
@@ -55,14 +57,16 @@ public:
   }
 
   // Moves the position back; raises EVeltrixException "invalid internal index
-  // revert" (position unchanged) when pCount exceeds it.
+  // revert" (position unchanged) when pCount exceeds it or reaches before
+  // decodedStart().
   void revert(qint64 pCount);
   // Moves the position on, then fills when it ran out of decoded text.
   void forward(qint64 pCount);
   // At or past the end of the text decoded so far; does not consult the stream.
   bool eod() const { return FInternalIndex >= FBufferedData.size(); }
-  qint64 position() const { return FInternalIndex; }
-  void setPosition(qint64 pPosition) { FInternalIndex = pPosition; }
+  qint64 position() const { return FBase + FInternalIndex; }
+  // Within the text decoded and not dropped.
+  void setPosition(qint64 pPosition) { FInternalIndex = pPosition - FBase; }
 
   // True only for an input that decodes to nothing (fills once to find out).
   bool EndOfStream();
@@ -77,24 +81,39 @@ public:
   // decoded or the input is exhausted; true when pEnd characters are there.
   bool readAhead(qint64 pEnd)
   {
-    while (FBufferedData.size() < pEnd && !FNoDataInStream)
+    while (decodedEnd() < pEnd && !FNoDataInStream)
       FillBuffer();
-    return FBufferedData.size() >= pEnd;
+    return decodedEnd() >= pEnd;
   }
-  // Everything decoded so far. Valid until the next fill.
+  // The text decoded and kept so far: its first character is at position
+  // decodedStart(). Valid until the next fill.
   QStringView decodedText() const { return FBufferedData; }
+  qint64 decodedStart() const { return FBase; }
+  qint64 decodedEnd() const { return FBase + FBufferedData.size(); }
+  // The text before pPosition will not be read again: a later fill may drop
+  // it. Positions stay absolute.
+  void releaseBefore(qint64 pPosition) { FReleasedEnd = pPosition; }
 
 private:
   void init(QIODevice* Stream, QStringConverter::Encoding Encoding, bool DetectBOM, int BufferSize);
   static QIODevice* openFile(const QString& Filename);
   int ReadAtEnd();
   void FillBuffer();
+  // Moves the kept text to the window's front once enough is released.
+  void dropReleased();
+  // Nothing decoded at all, as opposed to everything decoded being dropped.
+  bool decodedNothing() const { return FBase == 0 && FBufferedData.isEmpty(); }
   qsizetype readChunk();
   qsizetype skipByteOrderMark(QByteArrayView pChunk);
   // The length of pBytes up to the end of its last whole character.
   qsizetype completeLength(QByteArrayView pBytes) const;
 
-  qint64 FInternalIndex = 0;
+  // Characters: the window a parser that releases what it read works in.
+  static constexpr qsizetype cWindow = 32768;
+
+  qint64 FBase = 0; // the position of FBufferedData's first character
+  qint64 FInternalIndex = 0; // counted from FBase
+  qint64 FReleasedEnd = 0;
   QString FBufferedData;
   int FBufferSize = 4096;
   bool FDetectBOM = true;

@@ -263,6 +263,72 @@ TEST(XmlParser, TerminatorsAcrossReaderChunksAreFound)
   }
 }
 
+TEST(XmlParser, LargeDocumentsReadThroughTheReadersWindow)
+{
+  // Enough markup before and after for the reader to drop what was read, and
+  // constructs each longer than the window it keeps.
+  QString Body;
+  for (int I = 0; I < 3000; ++I)
+    Body += QStringLiteral(R"(<e i="%1">t%1</e>)").arg(I);
+  const QString Long = QString::fromUtf8("ü€\xF0\x9F\x98\x80x").repeated(20000);
+  const QString Text = cHeader + QStringLiteral("<r>") + Body + QStringLiteral(R"(<d a=")") + Long +
+                       QStringLiteral(R"("><![CDATA[)") + Long + QStringLiteral("]]><!--") + Long +
+                       QStringLiteral("-->") + Long + QStringLiteral("</d>") + Body + QStringLiteral("</r>");
+  TMz_XmlDocument Document;
+  Document.loadFromString(Text);
+  TMz_XmlElement* R = child(rootOf(Document), 0);
+  ASSERT_NE(R, nullptr);
+  ASSERT_EQ(R->nodes()->count(), 6001);
+  TMz_XmlElement* D = child(R, 3000);
+  EXPECT_EQ(D->getAttributeRaw(QStringLiteral("a")), Long);
+  EXPECT_EQ(child(D, 0)->getRawValue(), Long);
+  EXPECT_EQ(child(D, 1)->getRawValue(), Long);
+  EXPECT_EQ(D->getRawValue(), Long);
+  EXPECT_EQ(child(R, 6000)->getAttributeRaw(QStringLiteral("i")), QStringLiteral("2999"));
+  EXPECT_EQ(child(R, 6000)->getRawValue(), QStringLiteral("t2999"));
+
+  // Positions in errors count from the start of the document.
+  const QString Broken = cHeader + QStringLiteral("<r>") + Body + QStringLiteral("<a>x > y</a>");
+  EXPECT_EQ(loadError(Broken),
+            QStringLiteral(R"(invalid character ">" found ["x.xml" at %1])").arg(Broken.size() - 6));
+}
+
+TEST(XmlParser, ParsedNodesLiveOnWithoutTheirDocument)
+{
+  QString Text = cHeader + QStringLiteral("<r>");
+  for (int I = 0; I < 2000; ++I)
+    Text += QStringLiteral(R"(<e i="%1"><f/></e>)").arg(I);
+  Text += QStringLiteral("</r>");
+  std::unique_ptr<TMz_XmlNode> Root;
+  std::unique_ptr<TMz_XmlAttribute> Kept;
+  {
+    TMz_XmlDocument Document;
+    Document.loadFromString(Text);
+    TMz_XmlElement* R = child(rootOf(Document), 0);
+    ASSERT_NE(R, nullptr);
+    // Every other element goes while the document lives, the rest after it.
+    for (int I = 0; I < 1000; ++I)
+      R->remove(child(R, I));
+    TMz_XmlElement* First = child(R, 0);
+    Kept.reset(First->attributes()->find(u"i"));
+    First->removeAttribute(Kept.get());
+    First->addAttribute(QStringLiteral("added"), 7);
+    Root = Document.takeRoot();
+  }
+  TMz_XmlElement* R = child(Root->asElement(), 0);
+  ASSERT_EQ(R->nodes()->count(), 1000);
+  EXPECT_EQ(child(R, 999)->getAttributeRaw(QStringLiteral("i")), QStringLiteral("1999"));
+  EXPECT_EQ(child(R, 0)->getAttributeRaw(QStringLiteral("added")), QStringLiteral("7"));
+  EXPECT_EQ(Kept->getRawValue(), QStringLiteral("1"));
+
+  TMz_XmlDocument Other;
+  Other.setRoot(std::move(Root));
+  const QString Saved = Other.saveToString(false);
+  EXPECT_TRUE(Saved.contains(QStringLiteral(R"(<e added="7"><f /></e><e i="3">)")))
+    << Saved.left(200).toStdString();
+  EXPECT_TRUE(Saved.endsWith(QStringLiteral(R"(<e i="1999"><f /></e></r>)")));
+}
+
 // ---- the failure table ----
 
 TEST(XmlParser, EveryErrorCarriesItsMessageAndPosition)

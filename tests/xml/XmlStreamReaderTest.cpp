@@ -204,6 +204,53 @@ TEST(XmlStreamReader, RevertForwardAndTheImpossibleRevert)
   EXPECT_EQ(Reader.position(), 3);
 }
 
+TEST(XmlStreamReader, ReleasedTextIsDroppedWhilePositionsStayAbsolute)
+{
+  // Many times the window, with characters cut by chunk boundaries throughout.
+  const QString Text = cMixed.repeated(40000);
+  TInput Input(Text.toUtf8());
+  TMz_StreamReader Reader(&Input);
+  QString Read;
+  for (qsizetype I = 0; I < Text.size(); ++I) {
+    Read += QChar(static_cast<char16_t>(Reader.Read()));
+    if (I % 1000 == 0)
+      Reader.releaseBefore(Reader.position());
+  }
+  EXPECT_EQ(Read, Text);
+  EXPECT_EQ(Reader.position(), Text.size());
+  EXPECT_GT(Reader.decodedStart(), 0);
+  EXPECT_LT(Reader.decodedText().size(), Text.size() / 4);
+  EXPECT_EQ(Reader.decodedEnd(), Text.size());
+
+  // Within the window the position moves freely; released text is gone.
+  Reader.setPosition(Text.size() - 3);
+  EXPECT_EQ(Reader.Read(), Text[Text.size() - 3].unicode());
+  const qint64 Position = Reader.position();
+  EXPECT_THROW(Reader.revert(Position - Reader.decodedStart() + 1), EVeltrixException);
+  EXPECT_EQ(Reader.position(), Position);
+  Reader.revert(Position - Reader.decodedStart());
+  const qint64 Start = Reader.position();
+  EXPECT_EQ(Start, Reader.decodedStart());
+  EXPECT_EQ(Reader.Read(), Text[Start].unicode());
+}
+
+TEST(XmlStreamReader, KeepsTextThatIsNotReleasedOrNotReadYet)
+{
+  const QString Text = cMixed.repeated(20000);
+  TInput Whole(Text.toUtf8());
+  TMz_StreamReader Keeping(&Whole);
+  EXPECT_EQ(readAll(Keeping), Text);
+  EXPECT_EQ(Keeping.decodedStart(), 0);
+  Keeping.setPosition(0);
+  EXPECT_EQ(Keeping.Read(), 'a');
+
+  // A release ahead of the position drops nothing beyond it.
+  TInput Ahead(Text.toUtf8());
+  TMz_StreamReader Released(&Ahead);
+  Released.releaseBefore(Text.size());
+  EXPECT_EQ(readAll(Released), Text);
+}
+
 TEST(XmlStreamReader, ForwardFillsAheadSoEodIsTrue)
 {
   const QByteArray Bytes(10000, 'q');

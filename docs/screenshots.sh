@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Renders the README's pictures with the real designer, without a display:
+# the chart of the richer sample with an item in the editor, and its sandbox.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD_DIR="${BUILD_DIR:-build}"
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$BUILD_DIR" -j2 --target veltrix-designer
+designer="$BUILD_DIR/src/app/veltrix-designer"
+export QT_QPA_PLATFORM=offscreen
+"$designer" --screenshot docs/designer.png --edit f_rumour samples/tavern.dia
+"$designer" --screenshot docs/sandbox.png --sandbox samples/tavern.dia

@@ -6,6 +6,7 @@
 // Runs without a display (offscreen) unless QT_QPA_PLATFORM says otherwise.
 
 #include "DialogueSystemGenerator.h"
+#include "GuiBenchmarkMain.h"
 #include "authoring/DialogueFlowChartFrame.h"
 #include "authoring/VeltrixImageList.h"
 #include "dialogue/Dialogue.h"
@@ -13,7 +14,6 @@
 #include "dialogue/DialogueSystem.h"
 #include "flowchart/FlowChartFrame.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <benchmark/benchmark.h>
 
@@ -96,11 +96,5 @@ BENCHMARK(BM_MovePattern)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication App(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return RunGuiBenchmarks(argc, argv);
 }

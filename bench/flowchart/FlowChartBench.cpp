@@ -4,6 +4,7 @@
 //
 // Runs without a display (offscreen) unless QT_QPA_PLATFORM says otherwise.
 
+#include "GuiBenchmarkMain.h"
 #include "flowchart/FlowChartBox.h"
 #include "flowchart/FlowChartContainerPattern.h"
 #include "flowchart/FlowChartFrame.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QScrollBar>
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -114,30 +116,113 @@ void BM_MovePatternOfBusyOwner(benchmark::State& AState)
 }
 BENCHMARK(BM_MovePatternOfBusyOwner)->Unit(benchmark::kMillisecond);
 
-// One full repaint of a 1280 x 800 view of the chart.
-void BM_RepaintView(benchmark::State& AState)
+// A chart shown in a 1280 x 800 view and painted once.
+struct TShownChart : TBenchChart
 {
-  TBenchChart Chart;
-  Chart.Build();
-  Chart.Frame->show();
-  Chart.Frame->FlowChartBox()->UpdateContent();
-  QImage Target(1280, 800, QImage::Format_ARGB32_Premultiplied);
-  for (auto _ : AState) {
-    Chart.Frame->render(&Target);
+  QImage Target{1280, 800, QImage::Format_ARGB32_Premultiplied};
+
+  TShownChart()
+  {
+    Build();
+    Frame->show();
+    Frame->FlowChartBox()->UpdateContent();
+    Repaint();
+  }
+
+  void Repaint()
+  {
+    Frame->render(&Target);
     benchmark::DoNotOptimize(Target.constBits());
   }
+};
+
+// The move of BM_MovePatternOfBusyOwner in a chart that is shown and was
+// painted, so that the scene's index holds the items: each item whose box
+// changes is taken out of the index and put back. The repaint after each move
+// is not timed.
+void BM_MovePatternOfBusyOwnerShown(benchmark::State& AState)
+{
+  TShownChart Chart;
+  TFlowChartPattern* Moved = Chart.Linked[250];
+  qreal Step = 1;
+  for (auto _ : AState) {
+    Moved->TranslatePosition(QPointF(Step, Step));
+    Step = -Step;
+    AState.PauseTiming();
+    Chart.Repaint();
+    AState.ResumeTiming();
+  }
+}
+BENCHMARK(BM_MovePatternOfBusyOwnerShown)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+// One full repaint of the view when no line changed since the last one.
+void BM_RepaintView(benchmark::State& AState)
+{
+  TShownChart Chart;
+  for (auto _ : AState)
+    Chart.Repaint();
 }
 BENCHMARK(BM_RepaintView)->Unit(benchmark::kMillisecond);
+
+// One full repaint of the view after a change (not timed) of the chart.
+template <class TChange>
+void RepaintAfter(benchmark::State& AState, TShownChart& AChart, TChange AChange)
+{
+  bool Odd = false;
+  for (auto _ : AState) {
+    AState.PauseTiming();
+    AChange(Odd = !Odd);
+    AState.ResumeTiming();
+    AChart.Repaint();
+  }
+}
+
+// After every line changed its colour: nothing drawn before can be reused, so
+// every line in the view is stroked again.
+void BM_RepaintViewCold(benchmark::State& AState)
+{
+  TShownChart Chart;
+  QList<PLinePair> Pairs;
+  for (TFlowChartPattern* P : Chart.Linked)
+    Pairs += P->Lines();
+  RepaintAfter(AState, Chart, [&](bool AOdd) {
+    for (PLinePair Pair : Pairs)
+      Pair->Line->UpdateLine(Pair->FromPattern, Pair->ToPattern, AOdd ? 0xFFE0E0E0 : 0xFFFFFFFF);
+  });
+}
+BENCHMARK(BM_RepaintViewCold)->Unit(benchmark::kMillisecond);
+
+// After a move of one of the root's patterns: its line and its own lines
+// changed; the root's other 499 lines were rebuilt the same.
+void BM_RepaintViewAfterMove(benchmark::State& AState)
+{
+  TShownChart Chart;
+  RepaintAfter(AState, Chart, [&](bool AOdd) { Chart.Linked[1]->TranslatePosition(AOdd ? QPointF(1, 1) : QPointF(-1, -1)); });
+}
+BENCHMARK(BM_RepaintViewAfterMove)->Unit(benchmark::kMillisecond);
+
+// After a move of the root, which owns every other pattern: the whole chart
+// moved, so every item goes back into the scene's index and every line in the
+// view is stroked again.
+void BM_RepaintViewAfterRootMove(benchmark::State& AState)
+{
+  TShownChart Chart;
+  RepaintAfter(AState, Chart, [&](bool AOdd) { Chart.Linked[0]->TranslatePosition(AOdd ? QPointF(1, 1) : QPointF(-1, -1)); });
+}
+BENCHMARK(BM_RepaintViewAfterRootMove)->Unit(benchmark::kMillisecond);
+
+// After scrolling the view by 40 pixels down or up.
+void BM_RepaintViewAfterScroll(benchmark::State& AState)
+{
+  TShownChart Chart;
+  QScrollBar* Bar = Chart.Frame->FlowChartBox()->verticalScrollBar();
+  RepaintAfter(AState, Chart, [&](bool AOdd) { Bar->setValue(Bar->value() + (AOdd ? 40 : -40)); });
+}
+BENCHMARK(BM_RepaintViewAfterScroll)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication App(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return RunGuiBenchmarks(argc, argv);
 }

@@ -2,6 +2,7 @@
 
 #include "flowchart/FlowChartDragData.h"
 #include "flowchart/FlowChartFrame.h"
+#include "flowchart/FlowChartLineLayer.h"
 #include "flowchart/FlowChartPattern.h"
 
 #include <QDragMoveEvent>
@@ -42,6 +43,13 @@ TFlowChartBox::~TFlowChartBox()
   delete FContent;
 }
 
+TFlowChartLineLayer* TFlowChartBox::LineLayer()
+{
+  if (!FLineLayer)
+    FLineLayer = new TFlowChartLineLayer(this);
+  return FLineLayer;
+}
+
 void TFlowChartBox::RequestContentUpdate()
 {
   if (FUpdatePending)
@@ -58,6 +66,8 @@ void TFlowChartBox::RequestContentUpdate()
 
 void TFlowChartBox::UpdateContent()
 {
+  if (FLineLayer)
+    FLineLayer->FitBounds();
   const QRectF Items = FContent->itemsBoundingRect();
   // At least what the view shows with both scroll bars, so that bars shown
   // once do not keep themselves by narrowing the view.

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QGraphicsView>
+#include <QPointer>
 
 class TFlowChartFrame;
+class TFlowChartLineLayer;
 class TFlowChartPattern;
 
 // The scrollable canvas of a frame. Its scene is the canvas content: content
@@ -19,6 +21,8 @@ public:
 
   TFlowChartFrame* Frame() const { return FFrame; }
   QGraphicsScene* Content() const { return FContent; }
+  // The item that draws the lines of this canvas; made on first use.
+  TFlowChartLineLayer* LineLayer();
 
   // Grows the content so that it holds every item and at least fills the view;
   // the scroll bars follow. Coalesced: many requests in one turn of the event
@@ -40,5 +44,6 @@ protected:
 private:
   TFlowChartFrame* FFrame;
   QGraphicsScene* FContent; // owned as a QObject child
+  QPointer<TFlowChartLineLayer> FLineLayer; // owned as a QObject child
   bool FUpdatePending = false;
 };

@@ -11,16 +11,32 @@ TFlowChartGrid::TFlowChartGrid(QWidget* AParent)
 
 void TFlowChartGrid::paintEvent(QPaintEvent* AEvent)
 {
+  // Filling with a tile costs a fraction of drawing each line: Qt hands the
+  // one-pixel spans of a line to its thread pool batch by batch.
   QPainter Painter(this);
-  const QRect Area = AEvent->rect();
+  Painter.fillRect(AEvent->rect(), QBrush(Tile()));
+}
+
+QPixmap TFlowChartGrid::Tile()
+{
+  const qreal Ratio = devicePixelRatioF();
+  if (!FTile.isNull() && FTile.devicePixelRatio() == Ratio)
+    return FTile;
+  const int Size = 5 * FSpacing;
+  FTile = QPixmap(QSize(Size, Size) * Ratio);
+  FTile.setDevicePixelRatio(Ratio);
+  FTile.fill(Qt::transparent);
+  QPainter Painter(&FTile);
   const QColor Minor(0xFF, 0xFF, 0xFF, 0x10);
   const QColor Major(0xFF, 0xFF, 0xFF, 0x24);
-  for (int X = Area.left() - Area.left() % FSpacing; X <= Area.right(); X += FSpacing) {
-    Painter.setPen(X % (5 * FSpacing) == 0 ? Major : Minor);
-    Painter.drawLine(X, Area.top(), X, Area.bottom());
+  // The vertical lines first, the horizontal ones over them.
+  for (int X = 0; X < Size; X += FSpacing) {
+    Painter.setPen(X == 0 ? Major : Minor);
+    Painter.drawLine(X, 0, X, Size - 1);
   }
-  for (int Y = Area.top() - Area.top() % FSpacing; Y <= Area.bottom(); Y += FSpacing) {
-    Painter.setPen(Y % (5 * FSpacing) == 0 ? Major : Minor);
-    Painter.drawLine(Area.left(), Y, Area.right(), Y);
+  for (int Y = 0; Y < Size; Y += FSpacing) {
+    Painter.setPen(Y == 0 ? Major : Minor);
+    Painter.drawLine(0, Y, Size - 1, Y);
   }
+  return FTile;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QWidget>
 
 // Evenly spaced horizontal and vertical lines behind the canvas; every fifth
@@ -17,5 +18,9 @@ protected:
   void paintEvent(QPaintEvent* AEvent) override;
 
 private:
+  // Five by five cells of the grid, which repeats them from the widget's origin.
+  QPixmap Tile();
+
   int FSpacing = 20;
+  QPixmap FTile;
 };

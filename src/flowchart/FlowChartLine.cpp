@@ -3,12 +3,16 @@
 #include "flowchart/FlowChartBox.h"
 #include "flowchart/FlowChartException.h"
 #include "flowchart/FlowChartFrame.h"
+#include "flowchart/FlowChartLineLayer.h"
 #include "flowchart/FlowChartPattern.h"
 #include "flowchart/FlowChartUnlinker.h"
 
 #include <QPainter>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QtMath>
+
+#include <utility>
 
 namespace {
 
@@ -127,10 +131,16 @@ TFlowChartLine::TFlowChartLine(QObject* AOwner)
   setParent(AOwner);
   SetHitTest(false);
   setZValue(-1);
+  // The layer must hear of a move even when someone else moves the line.
+  setFlag(ItemSendsGeometryChanges);
   FUnlinker = new TFlowChartUnlinker(this);
 }
 
-TFlowChartLine::~TFlowChartLine() = default;
+TFlowChartLine::~TFlowChartLine()
+{
+  if (FLayer)
+    FLayer->RemoveLine(this);
+}
 
 TFlowChartPattern* TFlowChartLine::Pattern() const
 {
@@ -183,8 +193,11 @@ void TFlowChartLine::UpdateLine(TFlowChartPattern* AFrom, TFlowChartPattern* ATo
   FAnchorKindTo = KindTo;
   FAnchorPosFrom = AFrom->GetLineAnchor(KindFrom);
   FAnchorPosTo = ATo->GetLineAnchor(KindTo);
+  const bool Recoloured = AColor != FStrokeColor;
   FStrokeColor = AColor;
   UpdateLine();
+  if (Recoloured)
+    Redraw();
 }
 
 void TFlowChartLine::SetAnchors(K AKindFrom, const QPointF& APosFrom, K AKindTo, const QPointF& APosTo)
@@ -200,29 +213,57 @@ void TFlowChartLine::UpdateLine()
   const bool Arrow = FToArrow || FFromArrow;
   const float a = Extent(FAnchorPosFrom.x(), FAnchorPosTo.x(), Arrow, FArrowSize.x());
   const float b = Extent(FAnchorPosFrom.y(), FAnchorPosTo.y(), Arrow, FArrowSize.y());
-  prepareGeometryChange();
-  FPath.clear();
-  SetSize(QSizeF(a, b));
-  BuildPath(a, b);
-  AddArrowheads();
-  SendToBack();
-  update();
+  TPathLayout L;
+  try {
+    L = Layout(FAnchorKindFrom, FAnchorKindTo, FAnchorPosFrom, FAnchorPosTo, a, b);
+  } catch (const EFlowChartException&) {
+    // An unsupported combination leaves the line empty, with the size set.
+    {
+      const QScopedValueRollback Building(FBuilding, true);
+      prepareGeometryChange();
+      FPath.clear();
+      FPathInputs.reset();
+      SetSize(QSizeF(a, b));
+    }
+    Redraw();
+    throw;
+  }
+  FPoints = L.Points;
+  const TPathInputs Inputs{L.Points, FAnchorKindFrom, FToArrow, FFromArrow, FArrowSize};
+  const QSizeF NewSize = QSizeF(a, b) + L.Growth;
+  const QPointF UnlinkerAt = L.Unlinker + UnlinkerShift();
+  // A move rebuilds every line of the owners concerned; one that comes out
+  // the same leaves its item, the scene's index and the picture alone.
+  if (FPathInputs == Inputs && pos() == L.Position && Size() == NewSize && FUnlinker->pos() == UnlinkerAt) {
+    SendToBack();
+    return;
+  }
+  FPathInputs = Inputs;
+  {
+    const QScopedValueRollback Building(FBuilding, true);
+    prepareGeometryChange();
+    FPath.clear();
+    BuildPath();
+    AddArrowheads();
+    SetSize(NewSize);
+    setPos(L.Position);
+    FUnlinker->setPos(UnlinkerAt);
+    SendToBack();
+  }
+  Redraw();
 }
 
-void TFlowChartLine::BuildPath(float AA, float AB)
+QPointF TFlowChartLine::UnlinkerShift() const
 {
-  const TPathLayout L = Layout(FAnchorKindFrom, FAnchorKindTo, FAnchorPosFrom, FAnchorPosTo, AA, AB);
-  setPos(L.Position);
-  SetSize(Size() + L.Growth);
-  FPoints = L.Points;
-  QPointF Shift;
-  if (FToArrow || FFromArrow) {
-    const QPointF Direction = FPoints[1] - FPoints[5];
-    const qreal Length = std::hypot(Direction.x(), Direction.y());
-    if (Length > 0)
-      Shift = 16 * Direction / Length;
-  }
-  FUnlinker->setPos(L.Unlinker + Shift);
+  if (!FToArrow && !FFromArrow)
+    return QPointF();
+  const QPointF Direction = FPoints[1] - FPoints[5];
+  const qreal Length = std::hypot(Direction.x(), Direction.y());
+  return Length > 0 ? 16 * Direction / Length : QPointF();
+}
+
+void TFlowChartLine::BuildPath()
+{
   FPath.moveTo(FPoints[0]);
   FPath.lineTo(FPoints[1]);
   FPath.cubicTo(FPoints[2], FPoints[3], FPoints[4]);
@@ -276,15 +317,34 @@ void TFlowChartLine::SendToBack()
 
 QRectF TFlowChartLine::boundingRect() const
 {
+  // Drawn by the layer, the item paints nothing. An empty box also keeps it
+  // cheap in the scene's index, which files an item under every cell its box
+  // meets, and a line may span the whole chart.
+  return FLayer ? QRectF() : PaintedBox();
+}
+
+QRectF TFlowChartLine::PaintedBox() const
+{
   // The arrowheads may reach out of the box; the stroke adds half its width.
   return FPath.boundingRect().united(TFlowChartControl::boundingRect()).adjusted(-1, -1, 1, 1);
+}
+
+QRectF TFlowChartLine::LayerArea() const
+{
+  // The stroke's square caps reach a little further.
+  return PaintedBox().translated(pos()).adjusted(-1, -1, 1, 1);
+}
+
+QPen TFlowChartLine::Pen() const
+{
+  return QPen(QColor::fromRgba(FStrokeColor), 2, FDash);
 }
 
 void TFlowChartLine::paint(QPainter* APainter, const QStyleOptionGraphicsItem*, QWidget*)
 {
   APainter->setRenderHint(QPainter::Antialiasing);
   APainter->setBrush(Qt::NoBrush);
-  APainter->setPen(QPen(QColor::fromRgba(FStrokeColor), 2, FDash));
+  APainter->setPen(Pen());
   APainter->drawPath(FPath);
 }
 
@@ -293,7 +353,66 @@ void TFlowChartLine::SetDash(Qt::PenStyle AValue)
   if (AValue == FDash)
     return;
   FDash = AValue;
-  update();
+  Redraw();
+}
+
+QVariant TFlowChartLine::itemChange(GraphicsItemChange AChange, const QVariant& AValue)
+{
+  switch (AChange) {
+  case ItemSceneChange:
+    LeaveLayer();
+    break;
+  case ItemSceneHasChanged:
+    JoinLayer();
+    break;
+  case ItemPositionHasChanged:
+    if (!FBuilding)
+      Redraw();
+    break;
+  case ItemVisibleHasChanged:
+    Redraw();
+    break;
+  default:
+    break;
+  }
+  return TFlowChartControl::itemChange(AChange, AValue);
+}
+
+void TFlowChartLine::JoinLayer()
+{
+  auto* Box = qobject_cast<TFlowChartBox*>(parent());
+  if (!Box || !scene() || scene() != Box->Content())
+    return;
+  prepareGeometryChange();
+  FLayer = Box->LineLayer();
+  setFlag(ItemHasNoContents);
+  FLayerArea = LayerArea();
+  FLayer->AddLine(this, scene());
+}
+
+void TFlowChartLine::LeaveLayer()
+{
+  if (TFlowChartLineLayer* Layer = FLayer) {
+    DetachFromLayer();
+    Layer->RemoveLine(this);
+  }
+}
+
+void TFlowChartLine::DetachFromLayer()
+{
+  prepareGeometryChange();
+  FLayer = nullptr;
+  setFlag(ItemHasNoContents, false);
+}
+
+void TFlowChartLine::Redraw()
+{
+  if (!FLayer) {
+    update();
+    return;
+  }
+  const QRectF Old = std::exchange(FLayerArea, LayerArea());
+  FLayer->LineChanged(Old, FLayerArea);
 }
 
 void TFlowChartLine::UnlinkerMouseUp(Qt::MouseButton AButton)

@@ -4,16 +4,20 @@
 #include "flowchart/LinePair.h"
 
 #include <QPainterPath>
+#include <QPen>
 #include <QPointer>
 #include <array>
+#include <optional>
 
+class TFlowChartLineLayer;
 class TFlowChartPattern;
 class TFlowChartUnlinker;
 
 // The line that draws the link from a line owner X to a pattern S attached to
 // it: a straight piece, a cubic curve and another straight piece between the
 // two chosen anchors, arrowheads, and the unlinker. Owned by and drawn on the
-// canvas scroll box, behind every pattern; takes no mouse input itself.
+// canvas scroll box, behind every pattern; takes no mouse input itself. On a
+// canvas the box's line layer strokes it; a line outside a canvas paints itself.
 class TFlowChartLine : public TFlowChartControl
 {
   Q_OBJECT
@@ -40,6 +44,8 @@ public:
   // The stroke's dash pattern; a reference drawn beside an ordinary link is dotted.
   Qt::PenStyle Dash() const { return FDash; }
   void SetDash(Qt::PenStyle AValue);
+  // What the path is stroked with: the stroke colour and dash, 2 pixels wide.
+  QPen Pen() const;
   TFlowChartPatternAnchorKind AnchorKindFrom() const { return FAnchorKindFrom; }
   TFlowChartPatternAnchorKind AnchorKindTo() const { return FAnchorKindTo; }
   QPointF AnchorPosFrom() const { return FAnchorPosFrom; }
@@ -82,14 +88,27 @@ public:
 protected:
   virtual void Unlink();
   virtual void EditLink();
+  QVariant itemChange(GraphicsItemChange AChange, const QVariant& AValue) override;
 
 private:
   friend class TFlowChartPattern;
+  friend class TFlowChartLineLayer;
 
   void SetLinePair(PLinePair AValue) { FLinePair = AValue; }
-  void BuildPath(float AA, float AB);
+  void BuildPath();
   void AddArrowheads();
+  // Where the unlinker moves from its base point: away from the owner's end.
+  QPointF UnlinkerShift() const;
   void SendToBack();
+  void JoinLayer();
+  void LeaveLayer();
+  void DetachFromLayer();
+  // The box of the path and the line, with room for the stroke.
+  QRectF PaintedBox() const;
+  // Where the stroke may colour, in scene coordinates.
+  QRectF LayerArea() const;
+  // Has the layer draw the line anew where it was and where it is now.
+  void Redraw();
 
   QPointF FAnchorPosFrom;
   QPointF FAnchorPosTo;
@@ -106,5 +125,19 @@ private:
   Qt::PenStyle FDash = Qt::SolidLine;
   QPainterPath FPath;
   std::array<QPointF, 6> FPoints;
+  // What FPath was built from; the same again builds the same path.
+  struct TPathInputs
+  {
+    std::array<QPointF, 6> Points;
+    TFlowChartPatternAnchorKind KindFrom;
+    bool ToArrow, FromArrow;
+    QPointF ArrowSize;
+    bool operator==(const TPathInputs&) const = default;
+  };
+  std::optional<TPathInputs> FPathInputs;
   int FBusy = 0;
+  bool FBuilding = false;
+  QPointer<TFlowChartLineLayer> FLayer;
+  // Where the layer last drew the line, in scene coordinates.
+  QRectF FLayerArea;
 };

@@ -1,0 +1,213 @@
+#include "flowchart/FlowChartUnlinker.h"
+
+#include "FlowChartFixture.h"
+
+#include <QImage>
+#include <QScrollBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// A shown canvas in which X is linked to S below it, which X owns, and Y
+// beside X to a pattern so far below that the content is taller than the view.
+struct TLinkedCanvas
+{
+  QObject Palette;
+  std::unique_ptr<TFlowChartFrame> Frame = std::make_unique<TFlowChartFrame>();
+  TFlowChartTemplate* Node;
+  TFlowChartPattern* X;
+  TFlowChartPattern* S;
+  // Points a change remembers for the check after it.
+  QList<QPointF> Remembered;
+
+  TLinkedCanvas()
+  {
+    Frame->resize(640, 480);
+    Frame->show();
+    Node = Frame->AddTemplate(QStringLiteral("Node"), new TFlowChartContainerPattern(&Palette),
+                              &TChartNode::staticMetaObject);
+    Node->AddAttachable(Node);
+    X = Build(QPointF(40, 40));
+    S = Build(QPointF(300, 260), X);
+    X->AttachPattern(S);
+    Build(QPointF(380, 20))->AttachPattern(Build(QPointF(40, 1200)));
+    Box()->UpdateContent();
+  }
+
+  TFlowChartBox* Box() const { return Frame->FlowChartBox(); }
+  TFlowChartLine* Line(TFlowChartPattern* AOwner, TFlowChartPattern* AChild) const
+  {
+    return AOwner->GetLinePair(AChild)->Line;
+  }
+
+  TFlowChartPattern* Build(const QPointF& AAt, QObject* AOwner = nullptr)
+  {
+    TFlowChartPattern* P = Frame->BuildPattern(AOwner ? AOwner : Box(), Node, nullptr);
+    P->UpdateAbsolutePosition(AAt);
+    return P;
+  }
+
+  // Lets the view take in what changed; it paints the frame on the way.
+  void Settle()
+  {
+    Box()->UpdateContent();
+    QCoreApplication::processEvents();
+  }
+
+  QImage Picture() const
+  {
+    QImage Out(Frame->size(), QImage::Format_ARGB32_Premultiplied);
+    Frame->render(&Out);
+    return Out;
+  }
+
+  // The frame's pixel showing a point of the scene.
+  QPoint At(const QPointF& AScenePoint) const { return Box()->mapFromScene(AScenePoint) + Box()->pos(); }
+
+  // The points of a line's straight start, one pixel apart, in the scene.
+  static QList<QPointF> StraightStart(const TFlowChartLine* ALine)
+  {
+    const QPointF From = ALine->mapToScene(ALine->PathPoints()[0]), To = ALine->mapToScene(ALine->PathPoints()[1]);
+    QList<QPointF> Out;
+    const int Steps = static_cast<int>(QLineF(From, To).length());
+    for (int I = 2; I < Steps - 2; ++I)
+      Out << From + (To - From) * I / Steps;
+    return Out;
+  }
+};
+
+// The brightest grey within a pixel of a point of a picture.
+int Brightness(const QImage& APicture, const QPoint& APoint)
+{
+  int Out = 0;
+  for (int Dx = -1; Dx <= 1; ++Dx)
+    for (int Dy = -1; Dy <= 1; ++Dy)
+      Out = std::max(Out, qGray(APicture.pixel(APoint + QPoint(Dx, Dy))));
+  return Out;
+}
+
+// How many points of a line's straight start show no line.
+int GapsAlong(const TLinkedCanvas& ACanvas, const QImage& APicture, const QList<QPointF>& APoints)
+{
+  int Out = 0;
+  for (const QPointF& P : APoints) {
+    const QPoint Pixel = ACanvas.At(P);
+    int Brightest = 0;
+    for (int Dx = -1; Dx <= 1; ++Dx)
+      Brightest = std::max(Brightest, qGray(APicture.pixel(Pixel + QPoint(Dx, 0))));
+    Out += Brightest < 100;
+  }
+  return Out;
+}
+
+struct TChangeCase
+{
+  const char* Name;
+  std::function<void(TLinkedCanvas&)> Change;
+  // What the changed picture must show.
+  std::function<void(TLinkedCanvas&, const QImage&)> Check;
+};
+
+// A change of a line is on the screen at the next paint, and what was drawn
+// before leaves nothing behind: the picture equals that of a canvas built
+// directly in the changed state and painted for the first time.
+TEST(FlowChartLineLayer, ALineChangeReachesTheScreenAndLeavesNothingBehind)
+{
+  // The line runs where it says, and leaves X where X is now.
+  auto LineShows = [](TLinkedCanvas& C, const QImage& APicture) {
+    const QList<QPointF> Points = TLinkedCanvas::StraightStart(C.Line(C.X, C.S));
+    ASSERT_GT(Points.size(), 5);
+    EXPECT_EQ(GapsAlong(C, APicture, Points), 0);
+    const QPointF Leaving = C.X->GetLineAnchor(TFlowChartPatternAnchorKind::BottomAnchor) + QPointF(0, 5);
+    EXPECT_GT(Brightness(APicture, C.At(Leaving)), 200);
+  };
+  const TChangeCase Cases[] = {
+    {"moving the attached pattern", [](TLinkedCanvas& C) { C.S->UpdateAbsolutePosition(QPointF(0, 330)); },
+     LineShows},
+    {"moving the owner and so the pattern it owns",
+     [](TLinkedCanvas& C) { C.X->UpdateAbsolutePosition(QPointF(90, 20)); }, LineShows},
+    {"dotting the line", [](TLinkedCanvas& C) { C.Line(C.X, C.S)->SetDash(Qt::DotLine); },
+     [](TLinkedCanvas& C, const QImage& APicture) {
+       const QList<QPointF> Points = TLinkedCanvas::StraightStart(C.Line(C.X, C.S));
+       const int Gaps = GapsAlong(C, APicture, Points);
+       EXPECT_GT(Gaps, 0);
+       EXPECT_LT(Gaps, Points.size());
+     }},
+    {"recolouring the line",
+     [](TLinkedCanvas& C) { C.Line(C.X, C.S)->UpdateLine(C.X, C.S, 0xFFFF8000); },
+     [](TLinkedCanvas& C, const QImage& APicture) {
+       const QList<QPointF> Points = TLinkedCanvas::StraightStart(C.Line(C.X, C.S));
+       const QRgb Middle = APicture.pixel(C.At(Points[Points.size() / 2]));
+       EXPECT_GT(qRed(Middle), 200);
+       EXPECT_LT(qBlue(Middle), 80);
+     }},
+    {"removing the link",
+     [](TLinkedCanvas& C) {
+       C.Remembered = TLinkedCanvas::StraightStart(C.Line(C.X, C.S));
+       C.X->RemoveAttached(C.S);
+     },
+     [](TLinkedCanvas& C, const QImage& APicture) {
+       EXPECT_EQ(GapsAlong(C, APicture, C.Remembered), C.Remembered.size());
+     }},
+    {"unlinking from the unlinker, which hides the line until its handler has returned",
+     [](TLinkedCanvas& C) {
+       C.Remembered = TLinkedCanvas::StraightStart(C.Line(C.X, C.S));
+       C.Line(C.X, C.S)->UnlinkerMouseUp(Qt::RightButton);
+     },
+     [](TLinkedCanvas& C, const QImage& APicture) {
+       EXPECT_EQ(GapsAlong(C, APicture, C.Remembered), C.Remembered.size());
+     }},
+    {"adding a link",
+     [](TLinkedCanvas& C) { C.X->AttachPattern(C.Build(QPointF(40, 330))); },
+     [](TLinkedCanvas& C, const QImage& APicture) {
+       const QList<QPointF> Points = TLinkedCanvas::StraightStart(C.Line(C.X, C.X->Attached().last()));
+       EXPECT_EQ(GapsAlong(C, APicture, Points), 0);
+     }},
+    {"scrolling", [](TLinkedCanvas& C) { C.Box()->verticalScrollBar()->setValue(90); }, LineShows},
+    {"moving, then scrolling the line partly out of view",
+     [](TLinkedCanvas& C) {
+       C.S->UpdateAbsolutePosition(QPointF(200, 420));
+       C.Settle();
+       C.Box()->verticalScrollBar()->setValue(150);
+     },
+     [](TLinkedCanvas& C, const QImage& APicture) {
+       const QPointF P5 = C.Line(C.X, C.S)->mapToScene(C.Line(C.X, C.S)->PathPoints()[5]);
+       EXPECT_GT(Brightness(APicture, C.At(P5 - QPointF(0, 4))), 200);
+     }},
+  };
+  for (const TChangeCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TLinkedCanvas Shown;
+    Shown.Settle();
+    const QImage Before = Shown.Picture();
+    Case.Change(Shown);
+    Shown.Settle();
+    const QImage After = Shown.Picture();
+    TLinkedCanvas Fresh; // first painted after the change
+    Case.Change(Fresh);
+    Fresh.Settle();
+    EXPECT_NE(After, Before);
+    EXPECT_EQ(After, Fresh.Picture());
+    Case.Check(Shown, After);
+  }
+}
+
+// The lines are drawn by one item spanning the chart; the unlinker on a line
+// still takes the mouse.
+TEST(FlowChartLineLayer, TheUnlinkerStillTakesTheMouse)
+{
+  TLinkedCanvas Canvas;
+  Canvas.Settle();
+  const TFlowChartUnlinker* Unlinker = Canvas.Line(Canvas.X, Canvas.S)->Unlinker();
+  const QPoint Centre = Canvas.Box()->mapFromScene(Unlinker->mapToScene(Unlinker->boundingRect().center()));
+  QTest::mouseMove(Canvas.Box()->viewport(), Centre);
+  EXPECT_EQ(Unlinker->FillColor(), TFlowChartUnlinker::HoverColor);
+  QTest::mouseClick(Canvas.Box()->viewport(), Qt::RightButton, {}, Centre);
+  EXPECT_FALSE(Canvas.X->IsAttached(Canvas.S));
+}
+
+} // namespace

@@ -37,8 +37,7 @@ bool TVeltrixDialogService::InputQuery(const QString& ACaption, const QStringLis
   Dialog.setWindowTitle(ACaption);
   auto* Form = new QFormLayout(&Dialog);
   QList<QLineEdit*> Edits;
-  for (qsizetype I = 0; I < APrompts.size(); ++I)
-  {
+  for (qsizetype I = 0; I < APrompts.size(); ++I) {
     auto* Edit = new QLineEdit(I < AValues.size() ? AValues[I] : QString(), &Dialog);
     Form->addRow(APrompts[I], Edit);
     Edits.append(Edit);

@@ -10,7 +10,9 @@
 #include "dialogue/DialogueItem.h"
 #include "dialogue/DialogueItemEvent.h"
 #include "dialogue/DialogueSystem.h"
+#include "flowchart/FlowChartEditorFrame.h"
 #include "flowchart/FlowChartFrame.h"
+#include "flowchart/FlowChartInputRows.h"
 #include "flowchart/FlowChartLine.h"
 
 #include <QCoreApplication>
@@ -50,6 +52,15 @@ protected:
   {
     PLinePair Pair = PatternOf(AOwner)->GetLinePair(PatternOf(AChild));
     return Pair ? Pair->Line.data() : nullptr;
+  }
+
+  // The editor's value control for the property AName, or null.
+  QWidget* EditorControl(const QString& AName) const
+  {
+    for (QWidget* Control : Frame->Editor()->Grp_Fields()->ValueControls())
+      if (TFlowChartInputRows::TagString(Control) == AName)
+        return Control;
+    return nullptr;
   }
 
   bool ShowsPicture(const TFlowChartImage* AImage, int AIndex) const

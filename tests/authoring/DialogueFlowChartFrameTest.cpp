@@ -443,10 +443,7 @@ TEST_F(TFrameEditing, EditButtonMarksThePatternAndTheChooserSetsTheCharacter)
   EXPECT_FALSE(Frame->Translation()->isHidden());
   EXPECT_FALSE(Frame->Parameters()->isHidden());
 
-  QComboBox* Chooser = nullptr;
-  for (QWidget* Control : Frame->Editor()->Grp_Fields()->ValueControls())
-    if (TFlowChartInputRows::TagString(Control) == "Character")
-      Chooser = qobject_cast<QComboBox*>(Control);
+  auto* Chooser = qobject_cast<QComboBox*>(EditorControl("Character"));
   ASSERT_NE(Chooser, nullptr);
   EXPECT_EQ(Chooser->itemText(0), "");
   EXPECT_EQ(Chooser->currentText(), "Greta");
@@ -456,10 +453,7 @@ TEST_F(TFrameEditing, EditButtonMarksThePatternAndTheChooserSetsTheCharacter)
   PatternOf("q_welcome")->EditButton()->Click();
   EXPECT_FALSE(Rumour->Rectangle()->Stroke().Enabled);
   Rumour->EditButton()->Click();
-  Chooser = nullptr;
-  for (QWidget* Control : Frame->Editor()->Grp_Fields()->ValueControls())
-    if (TFlowChartInputRows::TagString(Control) == "Character")
-      Chooser = qobject_cast<QComboBox*>(Control);
+  Chooser = qobject_cast<QComboBox*>(EditorControl("Character"));
   ASSERT_NE(Chooser, nullptr);
   Chooser->setCurrentIndex(Chooser->findText("Traveller"));
   Frame->Editor()->Apply();

@@ -6,6 +6,7 @@
 
 #include <QDebug>
 #include <QMetaMethod>
+#include <QPointer>
 
 TVeltrixDialogueItemEvent::TVeltrixDialogueItemEvent(TVeltrixCollection* ACollection)
   : TVeltrixDialogueParameterizedItem(ACollection), FData(std::make_unique<TVeltrixLanguageMap>())
@@ -106,6 +107,43 @@ void Invoke(QObject* AObject, const QMetaMethod& AMethod, const QList<TValue>& A
   AObject->qt_metacall(QMetaObject::InvokeMetaMethod, AMethod.methodIndex(), Slots.data());
 }
 
+// The redirects in progress on this thread: each one's item and the item it
+// starts, outermost first. A redirect starts its target, whose OnBegin events
+// (or the OnEnd events of the item it stops) may redirect again, all inside
+// the first call; one that leads back into the chain would recurse forever.
+class TRedirectChain
+{
+public:
+  TRedirectChain(TVeltrixDialogueItem* ASource, TVeltrixDialogueItem* ATarget)
+  {
+    Items().append(ASource);
+    Items().append(ATarget);
+  }
+
+  ~TRedirectChain() { Items().resize(Items().size() - 2); }
+
+  TRedirectChain(const TRedirectChain&) = delete;
+  TRedirectChain& operator=(const TRedirectChain&) = delete;
+
+  // Why a redirect to ATarget may not start now; empty when it may.
+  static QString Refusal(const TVeltrixDialogueItem* ATarget)
+  {
+    for (const QPointer<TVeltrixDialogueItem>& Item : Items())
+      if (Item == ATarget)
+        return QStringLiteral("would re-enter the redirects in progress");
+    if (Items().size() / 2 >= TVeltrixDialogueItemEvent::MaxRedirectDepth)
+      return QStringLiteral("would nest deeper than %1 redirects").arg(TVeltrixDialogueItemEvent::MaxRedirectDepth);
+    return {};
+  }
+
+private:
+  static QList<QPointer<TVeltrixDialogueItem>>& Items()
+  {
+    thread_local QList<QPointer<TVeltrixDialogueItem>> Chain;
+    return Chain;
+  }
+};
+
 } // namespace
 
 QObject* TVeltrixDialogueItemEvent::GetScopeObject() const
@@ -189,6 +227,21 @@ void TVeltrixDialogueItemEvent::Redirect()
   TVeltrixDialogue* Owner = Item ? Item->Dialogue() : nullptr;
   if (!Owner)
     return;
-  if (TVeltrixDialogueItem* Target = Owner->FindItem(GetCurrentData()))
-    Owner->StartItem(Target);
+  TVeltrixDialogueItem* Target = Owner->FindItem(GetCurrentData());
+  if (!Target)
+    return;
+  // StartItem resolves a reference once; a broken one raises there.
+  TVeltrixDialogueItem* Landing = Target;
+  if (Target->Kind() == TVeltrixDialogueItemKind::Reference)
+    if (TVeltrixDialogueItem* Referenced = Owner->FindItem(Target->Reference()))
+      Landing = Referenced;
+
+  const QString Refusal = TRedirectChain::Refusal(Landing);
+  if (!Refusal.isEmpty()) {
+    qDebug().noquote() << QStringLiteral("failure in event.execute(redirect) on starting item: \"%1\" - event \"%2\" of item \"%3\" %4")
+                            .arg(Landing->Ident(), Ident(), Item->Ident(), Refusal);
+    return;
+  }
+  const TRedirectChain Step(Item, Landing);
+  Owner->StartItem(Target);
 }

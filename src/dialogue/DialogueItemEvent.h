@@ -41,8 +41,15 @@ public:
   // The data in the system's language, falling back to "*", then "en-us", then empty.
   QString GetCurrentData() const;
 
+  // How many redirects may nest, each started from inside the one before
+  // (an OnBegin or OnEnd redirect of an item another redirect starts).
+  static constexpr int MaxRedirectDepth = 64;
+
   // Tells the host (which may take the event over), counts the iteration and
-  // performs the event's action: Method, ObjProperty or Redirect.
+  // performs the event's action: Method, ObjProperty or Redirect. A redirect
+  // whose target is already part of the redirects in progress, or that would
+  // nest deeper than MaxRedirectDepth, is refused like a failed action: logged,
+  // not raised, and the dialogue stays where it is.
   virtual void Execute();
   // The event's target: itself for an empty scope or "self", the item's UI
   // object for "ui" (any case), else an item of the dialogue with that

@@ -244,4 +244,106 @@ TEST_F(ItemEvents, RedirectsToNothingDoNothingAndBrokenReferencesRaise)
   EXPECT_THROW(Item->Start(), EVeltrixDialogueException);
 }
 
+// Questions q0..qN-1 of a new dialogue, each with an OnBegin redirect to the
+// one after it; the last one's redirect names ALastTarget.
+class RedirectChains : public PlaybackFixture
+{
+protected:
+  RedirectChains() { StartFirstItem = false; }
+
+  QList<TVeltrixDialogueItem*> Chain(int ACount, const QString& ALastTarget)
+  {
+    QList<TVeltrixDialogueItem*> Items;
+    for (int I = 0; I < ACount; ++I)
+      Items << AddItem(Dialogue, QStringLiteral("q%1").arg(I), TVeltrixDialogueItemKind::Question);
+    for (int I = 0; I < ACount; ++I) {
+      TVeltrixDialogueItemEvent* Event = AddEvent(Items[I], QStringLiteral("r%1").arg(I), TVeltrixDialogueEventTrigger::OnBegin);
+      Event->SetKind(TVeltrixDialogueEventKind::Redirect);
+      Event->Data()->Add(QStringLiteral("*"), I + 1 < ACount ? Items[I + 1]->Ident() : ALastTarget);
+    }
+    return Items;
+  }
+
+  static QStringList Started(const QList<TVeltrixDialogueItem*>& AItems)
+  {
+    QStringList Out;
+    for (const TVeltrixDialogueItem* Item : AItems)
+      if (Item->Started())
+        Out << Item->Ident();
+    return Out;
+  }
+};
+
+TEST_F(RedirectChains, ACycleIsRefusedWhereItWouldReEnterAndTheDialogueStaysThere)
+{
+  struct TCase
+  {
+    int Length;
+    const char* Target; // the last item's redirect, back into the cycle
+    const char* Refused;
+  };
+  const TCase Cases[] = {
+    {2, "q0", "failure in event.execute(redirect) on starting item: \"q0\" - event \"r1\" of item \"q1\" would re-enter the redirects in progress"},
+    {3, "q0", "failure in event.execute(redirect) on starting item: \"q0\" - event \"r2\" of item \"q2\" would re-enter the redirects in progress"},
+    {3, "q1", "failure in event.execute(redirect) on starting item: \"q1\" - event \"r2\" of item \"q2\" would re-enter the redirects in progress"},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Refused);
+    Dialogue->Stop();
+    Dialogue->Items()->Clear();
+    const QList<TVeltrixDialogueItem*> Items = Chain(Case.Length, QString::fromLatin1(Case.Target));
+    Dialogue->Start();
+    TDebugLog Capture;
+    TDebugLog::Lines().clear();
+    // Twice: a refusal leaves no redirect behind that would refuse the next run.
+    for (int Run = 0; Run < 2; ++Run) {
+      Dialogue->StartItem(Items.first());
+      EXPECT_EQ(Dialogue->CurrentItem(), Items.last());
+      EXPECT_EQ(Started(Items), QStringList({Items.last()->Ident()}));
+      Dialogue->Stop();
+      Dialogue->Start();
+    }
+    EXPECT_EQ(TDebugLog::Lines(), QStringList({QString::fromUtf8(Case.Refused), QString::fromUtf8(Case.Refused)}));
+  }
+}
+
+TEST_F(RedirectChains, NestingStopsAtTheDocumentedDepth)
+{
+  const int Length = TVeltrixDialogueItemEvent::MaxRedirectDepth + 10;
+  const QList<TVeltrixDialogueItem*> Items = Chain(Length, QString());
+  Dialogue->Start();
+  TDebugLog Capture;
+  TDebugLog::Lines().clear();
+  Dialogue->StartItem(Items.first());
+
+  const int Last = TVeltrixDialogueItemEvent::MaxRedirectDepth;
+  EXPECT_EQ(Dialogue->CurrentItem(), Items[Last]);
+  EXPECT_EQ(Started(Items), QStringList({Items[Last]->Ident()}));
+  EXPECT_EQ(TDebugLog::Lines(),
+            QStringList({QStringLiteral("failure in event.execute(redirect) on starting item: \"q%1\" - event \"r%2\" of "
+                                        "item \"q%2\" would nest deeper than %2 redirects")
+                           .arg(Last + 1)
+                           .arg(Last)}));
+}
+
+TEST_F(RedirectChains, ARedirectThatRaisesLeavesNoChainBehind)
+{
+  TVeltrixDialogueItem* Broken = AddItem(Dialogue, QStringLiteral("broken"), TVeltrixDialogueItemKind::Reference);
+  Broken->SetReference(QStringLiteral("missing"));
+  const QList<TVeltrixDialogueItem*> Items = Chain(2, QStringLiteral("broken"));
+  Dialogue->Start();
+  EXPECT_THROW(Dialogue->StartItem(Items[0]), EVeltrixDialogueException);
+
+  // Were q0 and q1 still listed as in progress, q1 could not be redirected to.
+  TVeltrixDialogueItem* Other = AddItem(Dialogue, QStringLiteral("other"), TVeltrixDialogueItemKind::Question);
+  TVeltrixDialogueItemEvent* Event = AddEvent(Other, QStringLiteral("to_q1"), TVeltrixDialogueEventTrigger::OnBegin);
+  Event->SetKind(TVeltrixDialogueEventKind::Redirect);
+  Event->Data()->Add(QStringLiteral("*"), QStringLiteral("q1"));
+  Items[1]->Events()->Clear();
+  Dialogue->Stop();
+  Dialogue->Start();
+  Dialogue->StartItem(Other);
+  EXPECT_EQ(Dialogue->CurrentItem(), Items[1]);
+}
+
 #include "ItemEventTest.moc"

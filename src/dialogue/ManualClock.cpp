@@ -143,3 +143,8 @@ int TVeltrixManualClock::RunningTimers() const
   return static_cast<int>(std::count_if(FState->Timers.begin(), FState->Timers.end(),
                                         [](const TVeltrixManualTimer* T) { return T->Enabled(); }));
 }
+
+int TVeltrixManualClock::TimerCount() const
+{
+  return static_cast<int>(FState->Timers.size());
+}

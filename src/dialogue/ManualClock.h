@@ -29,6 +29,8 @@ public:
   bool RunToNextTimer();
   // How many timers are running.
   int RunningTimers() const;
+  // How many timers exist, running or not.
+  int TimerCount() const;
 
   struct TState;
 

@@ -87,7 +87,15 @@ void TVeltrixPlaybackHost::ShowItems(const QList<TVeltrixDialogueItem*>& AItems)
 void TVeltrixPlaybackHost::Write(const QString& ALine)
 {
   FTranscript.append(ALine);
+  if (FTranscriptLimit > 0 && FTranscript.size() > FTranscriptLimit)
+    FTranscript.remove(0, FTranscript.size() - FTranscriptLimit);
   TranscriptChanged();
+}
+
+void TVeltrixPlaybackHost::SetSkipVisible(bool AVisible)
+{
+  FSkipVisible = AVisible;
+  SkipVisibilityChanged(AVisible);
 }
 
 QString TVeltrixPlaybackHost::Now() const
@@ -100,8 +108,16 @@ void TVeltrixPlaybackHost::DoStartDialogue(TVeltrixDialogue* ADialogue, const QL
   FTranscript.clear();
   Write(QStringLiteral("%1 OnStart.Dialogue: %2").arg(Now(), ADialogue ? ADialogue->Ident() : QString()));
   Clear();
-  if (ADialogue)
-    ShowItems(AItems);
+  if (!ADialogue)
+    return;
+  const QPointer<TVeltrixDialogue> Dialogue = ADialogue;
+  ShowItems(AItems);
+  // Starting the first items directly announces no skip availability, yet a
+  // dialogue that opens with a flow text must be skippable like any other.
+  if (!Dialogue || !Dialogue->Started())
+    return;
+  if (TVeltrixDialogueItem* Current = Dialogue->CurrentItem(); Current && Current->Kind() == TVeltrixDialogueItemKind::Flow)
+    SetSkipVisible(true);
 }
 
 void TVeltrixPlaybackHost::DoStopDialogue(TVeltrixDialogue* ADialogue)
@@ -126,8 +142,7 @@ void TVeltrixPlaybackHost::DoSkipAvailability(TVeltrixDialogue* ADialogue, TVelt
 {
   Write(QStringLiteral("%1 OnSkipAvailability.Dialogue: %2 = %3")
           .arg(Now(), ADialogue->Ident(), AIsAvailable ? QStringLiteral("True") : QStringLiteral("False")));
-  FSkipVisible = AIsAvailable;
-  SkipVisibilityChanged(AIsAvailable);
+  SetSkipVisible(AIsAvailable);
 }
 
 void TVeltrixPlaybackHost::DoBeginItem(TVeltrixDialogueItem* AItem, const QList<TVeltrixDialogueItem*>& AItems)

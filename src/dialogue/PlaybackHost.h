@@ -29,6 +29,9 @@ public:
   // Sets the system's notifications to this host's handlers.
   void Attach(TVeltrixDialogueSystem* ASystem);
   void SetClock(TClock AClock) { FClock = std::move(AClock); }
+  // Keeps only the last ALines lines of the transcript (0, the default: all),
+  // for hosts that pass each line on as it comes and may play for long.
+  void SetTranscriptLimit(qsizetype ALines) { FTranscriptLimit = ALines; }
 
   TVeltrixDialogueItem* Question() const { return FQuestion; }
   TVeltrixDialogueItem* Flow() const { return FFlow; }
@@ -59,6 +62,7 @@ protected:
 
 private:
   void Write(const QString& ALine);
+  void SetSkipVisible(bool AVisible);
   QString Now() const;
 
   void DoStartDialogue(TVeltrixDialogue* ADialogue, const QList<TVeltrixDialogueItem*>& AItems);
@@ -79,4 +83,5 @@ private:
   QPointer<TVeltrixDialogueItem> FFlow;
   QList<QPointer<TVeltrixDialogueItem>> FAnswers;
   bool FSkipVisible = false;
+  qsizetype FTranscriptLimit = 0;
 };

@@ -103,3 +103,46 @@ TEST_F(PlaybackHost, ANewRunStartsANewTranscript)
   EXPECT_EQ(Host.Transcript().count(QStringLiteral("t1500 OnStart.Dialogue: d")), 1);
   EXPECT_FALSE(Host.Transcript().join(u'\n').contains(QStringLiteral("t0 ")));
 }
+
+TEST_F(PlaybackHost, ADialogueOpeningWithAFlowTextOffersSkip)
+{
+  TVeltrixDialogue* Story = System->Dialogues()->AddDialogue();
+  Story->SetIdent(QStringLiteral("story"));
+  TVeltrixDialogueItem* Opening = AddItem(Story, QStringLiteral("opening"));
+  TVeltrixDialogueItem* Ask = AddItem(Opening, QStringLiteral("ask"), Kind::Question);
+  Story->Start();
+  EXPECT_EQ(Host.Flow(), Opening);
+  EXPECT_TRUE(Host.SkipVisible());
+  // Offered, not announced: the transcript holds only what the engine raised.
+  EXPECT_FALSE(Host.Transcript().join(u'\n').contains(QStringLiteral("OnSkipAvailability")));
+
+  Story->Skip(false);
+  EXPECT_EQ(Story->CurrentItem(), Ask);
+  EXPECT_FALSE(Host.SkipVisible());
+}
+
+TEST_F(PlaybackHost, ALoopOfDisplayTimesRunsInBoundedMemory)
+{
+  TVeltrixDialogue* Loop = System->Dialogues()->AddDialogue();
+  Loop->SetIdent(QStringLiteral("loop"));
+  TVeltrixDialogueItem* First = AddItem(Loop, QStringLiteral("first"));
+  First->SetDisplayTime(1);
+  TVeltrixDialogueItem* Second = AddItem(First, QStringLiteral("second"));
+  Second->SetDisplayTime(1);
+  AddItem(Second, QStringLiteral("back"), Kind::Reference)->SetReference(QStringLiteral("first"));
+  Host.SetTranscriptLimit(4);
+
+  Loop->Start();
+  for (int Step = 0; Step < 20000; ++Step)
+    ASSERT_TRUE(Clock.RunToNextTimer());
+  EXPECT_TRUE(Loop->Started());
+  EXPECT_EQ(Clock.Now(), 20000);
+  // Each item reuses its one timer, and the transcript keeps only its tail.
+  EXPECT_LE(Clock.TimerCount(), 3);
+  EXPECT_EQ(Host.Transcript(), QStringList({
+                                 "t20000 OnEnd.Item: second",
+                                 "t20000 OnBegin.Item: first (flow) text=\"\"",
+                                 "t20000 OnBeginTimeout.Item: first (1 ms)",
+                                 "t20000 OnSkipAvailability.Dialogue: loop = True",
+                               }));
+}

@@ -105,4 +105,18 @@ TEST_F(TSandbox, EmptyOrMissingDialogueLeavesTheSandboxEmpty)
   EXPECT_TRUE(Frame.Memo()->toPlainText().isEmpty());
 }
 
+TEST_F(TSandbox, ADialogueOpeningWithAFlowTextCanBeSkipped)
+{
+  TVeltrixDialogueItem* Opening = AddItem(Dialogue->Items(), "hi", TVeltrixDialogueItemKind::Flow, "Hello.");
+  AddItem(Opening->Items(), "q", TVeltrixDialogueItemKind::Question, "Tea?");
+
+  Frame.ShowDialogue(Dialogue);
+  EXPECT_EQ(Frame.FlowLabel()->text(), "Hello.");
+  ASSERT_FALSE(Frame.SkipButton()->isHidden());
+  QTest::mouseClick(Frame.SkipButton(), Qt::LeftButton);
+  EXPECT_FALSE(Frame.QuestionBox()->isHidden());
+  EXPECT_EQ(Frame.QuestionLabel()->text(), "Tea?");
+  EXPECT_TRUE(Frame.SkipButton()->isHidden());
+}
+
 } // namespace

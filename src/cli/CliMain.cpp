@@ -11,12 +11,24 @@ const char* const Usage = R"(usage:
   veltrix check [--strict] FILE...
       Loads each dialogue file and reports its size and suspicious spots.
       Exit status 1 when a file fails to load (with --strict: or has warnings).
-  veltrix play FILE [--dialogue ID] [--language CODE] [--choose LIST] [--transcript] [--realtime]
-      Plays one dialogue (the first, or the one named). Choices: N picks the
-      N-th answer, skip (s) skips a flow text, wait (w) lets time run to the
-      next display time, q quits. --choose gives them as a comma-separated
-      list; --transcript prints one line per playback notification; display
-      times pass at once unless --realtime.
+  veltrix play FILE [--dialogue ID] [--language CODE] [--choose LIST] [--transcript]
+                    [--realtime] [--max-steps N]
+      Plays one dialogue (the first, or the one named). Choices:
+        N         picks the N-th answer shown
+        skip, s   skips the current flow text and every flow text that follows
+                  it as first item, up to the first item that is not a flow
+                  text (the sandbox's Skip); the dialogue ends where the chain does
+        next, n   moves on to the first item of the current flow text only,
+                  whatever its kind
+        wait, w   lets time run to the next display time
+        q         quits
+      --choose gives them as a comma-separated list; --transcript prints one
+      line per playback notification; display times pass at once unless
+      --realtime. Without input, at most N display times (default 10000) run
+      out in a row before the play stops (--max-steps N).
+      Exit status 0 when the dialogue ended, the player quit or input ran out;
+      1 for a bad choice, a file that does not load, or an event that failed
+      (reported as it happens, the play going on); 3 when stopped by --max-steps.
   veltrix resave IN OUT
       Loads IN and saves it as OUT in the normalised layout.
   veltrix --help | --version)";
@@ -48,16 +60,22 @@ int Play(TVeltrixTerminal& ATerminal, const QStringList& AArgs)
       Options.Transcript = true;
     } else if (Arg == u"--realtime") {
       Options.Realtime = true;
-    } else if (Arg == u"--dialogue" || Arg == u"--language" || Arg == u"--choose") {
+    } else if (Arg == u"--dialogue" || Arg == u"--language" || Arg == u"--choose" || Arg == u"--max-steps") {
       if (I + 1 >= AArgs.size())
         return Fail(ATerminal, QStringLiteral("%1 needs a value").arg(Arg));
       const QString& Value = AArgs[++I];
-      if (Arg == u"--dialogue")
+      if (Arg == u"--dialogue") {
         Options.Dialogue = Value;
-      else if (Arg == u"--language")
+      } else if (Arg == u"--language") {
         Options.Language = Value;
-      else
+      } else if (Arg == u"--choose") {
         Options.Choices = Value.split(u',', Qt::SkipEmptyParts);
+      } else {
+        bool Ok = false;
+        Options.MaxSteps = Value.toInt(&Ok);
+        if (!Ok || Options.MaxSteps < 1)
+          return Fail(ATerminal, QStringLiteral("--max-steps needs a positive number, not \"%1\"").arg(Value));
+      }
     } else if (Arg.startsWith(u"--")) {
       return Fail(ATerminal, QStringLiteral("unknown option %1").arg(Arg));
     } else if (Options.File.isEmpty()) {

@@ -3,6 +3,7 @@
 #include "cli/Terminal.h"
 #include "core/UnhandledError.h"
 #include "dialogue/Dialogue.h"
+#include "dialogue/DialogueCharacter.h"
 #include "dialogue/DialogueItem.h"
 #include "dialogue/LanguageMap.h"
 #include "dialogue/ManualClock.h"
@@ -11,6 +12,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPointer>
+#include <cstdio>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -25,13 +28,26 @@ QString ElapsedText(qint64 AMilliseconds)
     .arg(AMilliseconds % 1000, 3, 10, QLatin1Char('0'));
 }
 
+// The speaker's name as a person reads it: the item's own display name, its
+// character's name, or the character it names; empty for narration.
+QString SpeakerOf(const TVeltrixDialogueItem* AItem)
+{
+  if (!AItem->StoredDisplayName().isEmpty())
+    return AItem->StoredDisplayName();
+  if (const TVeltrixDialogueCharacter* Character = AItem->CharacterRef(); Character && !Character->Name().isEmpty())
+    return Character->Name();
+  return AItem->Character();
+}
+
 // A host that prints the transcript as it grows and wakes a waiting loop.
+// Each line is printed as it comes, so it keeps none but the last.
 class TTerminalHost : public TVeltrixPlaybackHost
 {
 public:
   TTerminalHost(TVeltrixTerminal& ATerminal, bool APrintTranscript)
     : FTerminal(ATerminal), FPrintTranscript(APrintTranscript)
   {
+    SetTranscriptLimit(1);
   }
 
   QEventLoop* Waiting = nullptr;
@@ -56,6 +72,52 @@ struct TBadChoice
   QString Message;
 };
 
+// While it lives, the engine's debug log (failed event actions, refused
+// redirects) goes to AReport instead of Qt's handler; other messages do not.
+class TEventFailureLog
+{
+public:
+  using TReport = std::function<void(const QString&)>;
+
+  explicit TEventFailureLog(TReport AReport)
+  {
+    Report() = std::move(AReport);
+    Previous() = qInstallMessageHandler(&Handle);
+  }
+
+  ~TEventFailureLog()
+  {
+    qInstallMessageHandler(Previous());
+    Report() = nullptr;
+  }
+
+  TEventFailureLog(const TEventFailureLog&) = delete;
+  TEventFailureLog& operator=(const TEventFailureLog&) = delete;
+
+private:
+  static void Handle(QtMsgType AType, const QMessageLogContext& AContext, const QString& AMessage)
+  {
+    if (AType == QtDebugMsg && Report())
+      Report()(AMessage);
+    else if (Previous())
+      Previous()(AType, AContext, AMessage);
+    else
+      std::fprintf(stderr, "%s\n", qPrintable(AMessage));
+  }
+
+  static TReport& Report()
+  {
+    static TReport Instance;
+    return Instance;
+  }
+
+  static QtMessageHandler& Previous()
+  {
+    static QtMessageHandler Instance = nullptr;
+    return Instance;
+  }
+};
+
 } // namespace
 
 class TVeltrixPlayCommand::TSession
@@ -70,14 +132,20 @@ public:
   {
     if (!Prepare())
       return 1;
+    bool EventFailed = false;
+    const TEventFailureLog Failures([&](const QString& AMessage) {
+      FTerminal.Err(QStringLiteral("%1: error: %2").arg(FOptions.File, AMessage));
+      EventFailed = true;
+    });
+    int Status = 1;
     try {
-      return Play();
+      Status = Play();
     } catch (const TBadChoice& E) {
       FTerminal.Err(QStringLiteral("%1: error: %2").arg(FOptions.File, E.Message));
     } catch (const EVeltrixException& E) {
       FTerminal.Err(QStringLiteral("%1: error: %2").arg(FOptions.File, E.Message()));
     }
-    return 1;
+    return Status == 0 && EventFailed ? 1 : Status;
   }
 
 private:
@@ -134,12 +202,21 @@ private:
       const std::optional<QString> Choice = NextChoice();
       if (!Choice) {
         if (TimerPending()) {
+          // Display times alone may move a dialogue round in a circle forever.
+          if (FStepsWithoutInput >= FOptions.MaxSteps) {
+            FTerminal.Err(QStringLiteral("%1: stopped after %2 display times ran out without input (--max-steps)")
+                            .arg(FOptions.File)
+                            .arg(FOptions.MaxSteps));
+            return StepLimitStatus;
+          }
+          ++FStepsWithoutInput;
           Wait();
           continue;
         }
         FTerminal.Out(QStringLiteral("-- waiting for input"));
         return 0;
       }
+      FStepsWithoutInput = 0;
       if (*Choice == u"q")
         return 0;
       Apply(*Choice);
@@ -153,7 +230,7 @@ private:
       return FChoices.takeFirst().trimmed();
     if (!FTerminal.Interactive())
       return std::nullopt;
-    FTerminal.Out(QStringLiteral("> (number: answer, s: skip, w: wait, q: quit)"));
+    FTerminal.Out(QStringLiteral("> (number: answer, s: skip, n: next, w: wait, q: quit)"));
     QString Line;
     if (!FTerminal.ReadLine(Line))
       return QStringLiteral("q");
@@ -168,10 +245,13 @@ private:
       Wait();
       return;
     }
-    if (AChoice == u"skip" || AChoice == u"s") {
+    const bool Skip = AChoice == u"skip" || AChoice == u"s";
+    if (Skip || AChoice == u"next" || AChoice == u"n") {
       if (!FHost.SkipVisible())
         throw TBadChoice{QStringLiteral("bad choice \"%1\" - skipping is not available").arg(AChoice)};
-      FDialogue->Skip(false);
+      // skip: past the whole chain of flow texts, as the sandbox's button;
+      // next: on to the next item of the current flow text only.
+      FDialogue->Skip(!Skip);
       return;
     }
     bool Ok = false;
@@ -227,12 +307,14 @@ private:
     TVeltrixDialogueItem* Shown = FHost.Question() ? FHost.Question() : FHost.Flow();
     if (!Shown)
       return;
-    FTerminal.Out(QStringLiteral("[%1] %2").arg(Shown->DisplayName(), Shown->GetCurrentText()));
+    const QString Speaker = SpeakerOf(Shown);
+    FTerminal.Out(Speaker.isEmpty() ? Shown->GetCurrentText()
+                                    : QStringLiteral("[%1] %2").arg(Speaker, Shown->GetCurrentText()));
     const QList<TVeltrixDialogueItem*> Answers = FHost.Answers();
     for (int I = 0; I < Answers.size(); ++I)
       FTerminal.Out(QStringLiteral("  %1) %2").arg(QString::number(I + 1), Answers[I]->GetCurrentText()));
     if (FHost.SkipVisible())
-      FTerminal.Out(QStringLiteral("  s) skip"));
+      FTerminal.Out(QStringLiteral("  s) skip\n  n) next"));
   }
 
   void Say(const QString& ALine)
@@ -250,6 +332,7 @@ private:
   TVeltrixDialogueSystem FSystem;
   QPointer<TVeltrixDialogue> FDialogue;
   QStringList FChoices;
+  int FStepsWithoutInput = 0;
 };
 
 TVeltrixPlayCommand::TVeltrixPlayCommand(TVeltrixTerminal& ATerminal) : FTerminal(ATerminal)

@@ -17,16 +17,23 @@ public:
     QString File;
     QString Dialogue;    // identifier; empty: the first dialogue
     QString Language;    // language code; empty: the file's default
-    QStringList Choices; // "N", "skip", "wait", consumed whenever input is needed
+    QStringList Choices; // "N", "skip", "next", "wait", consumed whenever input is needed
     bool Transcript = false;
     bool Realtime = false;
+    // Display times that may run out in a row without a choice in between.
+    int MaxSteps = 10000;
   };
+
+  // Exit status of a run stopped by MaxSteps.
+  static constexpr int StepLimitStatus = 3;
 
   explicit TVeltrixPlayCommand(TVeltrixTerminal& ATerminal);
   ~TVeltrixPlayCommand();
 
   // Exit status: 0 when the dialogue stopped, the player quit or input ran
-  // out; 1 for a bad choice, an unknown dialogue or language, or an error.
+  // out; 1 for a bad choice, an unknown dialogue or language, an error, or an
+  // event that failed on the way (each one reported, the play going on);
+  // StepLimitStatus when MaxSteps display times ran out without input.
   int Run(const TOptions& AOptions);
 
 private:

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -135,6 +136,7 @@ TEST(VeltrixPlay, ShowsAPersonTheDialogueInTheChosenLanguage)
                      "  2) Jetzt nicht.",
                      "[Linus the Bard] ♪ Oh, the anchor's rusty and the ale is cold... ♪",
                      "  s) skip",
+                     "  n) next",
                      "-- the dialogue has ended",
                    }));
 }
@@ -150,7 +152,8 @@ TEST(VeltrixPlay, StopsAtBadChoicesAndUnknownNames)
   const QString Hello = Sample("hello.dia");
   const TCase Cases[] = {
     {{"--choose", "3"}, 1, "bad choice \"3\""},
-    {{"--choose", "skip"}, 1, "bad choice \"skip\" - skipping is not available"},
+    {{"--choose", "wait,skip"}, 1, "bad choice \"skip\" - skipping is not available"},
+    {{"--choose", "wait,next"}, 1, "bad choice \"next\" - skipping is not available"},
     {{"--choose", "wait,wait"}, 1, "bad choice \"wait\" - no display time is running"},
     {{"--dialogue", "nope"}, 1, "no dialogue \"nope\""},
     {{"--language", "fr-fr"}, 1, "unknown language \"fr-fr\""},
@@ -165,6 +168,114 @@ TEST(VeltrixPlay, StopsAtBadChoicesAndUnknownNames)
     } else {
       EXPECT_EQ(R.Out.last(), QStringLiteral("-- waiting for input"));
     }
+  }
+}
+
+namespace {
+
+// A flow item of a test dialogue: identifier, text and extra attributes,
+// with its events and child items inside.
+QByteArray Flow(const char* AId, const char* AText, const QByteArray& AInside = {}, const char* AAttributes = "")
+{
+  return QByteArray("<item id=\"") + AId + "\" kind=\"flow\"" + AAttributes +
+         "><text type=\"multilingual\"><lang id=\"en-us\"><![CDATA[" + AText + "]]></lang></text>" + AInside +
+         "</item>";
+}
+
+QByteArray RedirectTo(const char* ATarget)
+{
+  return QByteArray("<events><event id=\"to_") + ATarget + "\" kind=\"redirect\" trigger=\"onBegin\"><data><lang id=\"*\"><![CDATA[" +
+         ATarget + "]]></lang></data></event></events>";
+}
+
+QByteArray Children(const QByteArray& AItems)
+{
+  return "<items>" + AItems + "</items>";
+}
+
+QByteArray DialogueFile(const QByteArray& AItems, const QByteArray& ACharacters = {})
+{
+  return "<?xml version=\"1.0\"?>\n<dialogues id=\"s\"><dialogue id=\"d\">" + ACharacters + Children(AItems) +
+         "</dialogue></dialogues>";
+}
+
+} // namespace
+
+TEST(VeltrixPlay, ARedirectCycleIsReportedAndThePlayGoesOnWhereItStopped)
+{
+  struct TCase
+  {
+    QByteArray Items;
+    const char* Shown;
+    const char* Refused;
+  };
+  const TCase Cases[] = {
+    {Flow("a", "A.", RedirectTo("b") + Children(Flow("b", "B.", RedirectTo("a") + Children(Flow("end", "End."))))),
+     "B.", R"(failure in event.execute(redirect) on starting item: "a" - event "to_a" of item "b" would re-enter the redirects in progress)"},
+    {Flow("a", "A.", RedirectTo("b") + Children(Flow("b", "B.", RedirectTo("c") + Children(Flow("c", "C.", RedirectTo("a") + Children(Flow("end", "End."))))))),
+     "C.", R"(failure in event.execute(redirect) on starting item: "a" - event "to_a" of item "c" would re-enter the redirects in progress)"},
+  };
+  QTemporaryDir Folder;
+  for (const TCase& Case : Cases) {
+    const QString File = Write(Folder, "cycle.dia", DialogueFile(Case.Items));
+    const TRun R = Veltrix({QStringLiteral("play"), File});
+    EXPECT_EQ(R.Status, 1) << Case.Refused;
+    EXPECT_EQ(R.Err, QStringList({File + ": error: " + QString::fromUtf8(Case.Refused)}));
+    EXPECT_EQ(R.Out, QStringList({QString::fromUtf8(Case.Shown), "  s) skip", "  n) next", "-- waiting for input"}));
+  }
+}
+
+TEST(VeltrixPlay, ALoopOfDisplayTimesStopsAfterTheStepLimit)
+{
+  QTemporaryDir Folder;
+  const QString File = Write(
+    Folder, "loop.dia",
+    DialogueFile(Flow("tick", "Tick.",
+                      Children(Flow("tock", "Tock.", Children("<item id=\"back\" kind=\"reference\" ref=\"tick\"/>"),
+                                    " display-time=\"1\"")),
+                      " display-time=\"1\"")));
+
+  const TRun Default = Veltrix({QStringLiteral("play"), File, QStringLiteral("--transcript")});
+  EXPECT_EQ(Default.Status, 3);
+  EXPECT_EQ(Default.Err, QStringList({File + ": stopped after 10000 display times ran out without input (--max-steps)"}));
+  EXPECT_EQ(Default.Out.last(), QStringLiteral("00:00:10.000 OnSkipAvailability.Dialogue: d = True"));
+
+  // A choice is input: the count starts again after it.
+  const TRun Limited = Veltrix({QStringLiteral("play"), File, QStringLiteral("--max-steps"), QStringLiteral("2"),
+                                QStringLiteral("--choose"), QStringLiteral("wait")});
+  EXPECT_EQ(Limited.Status, 3);
+  EXPECT_EQ(Limited.Err, QStringList({File + ": stopped after 2 display times ran out without input (--max-steps)"}));
+  EXPECT_EQ(Limited.Out.filter(QRegularExpression(QStringLiteral("^T"))),
+            QStringList({"Tick.", "Tock.", "Tick.", "Tock."}));
+
+  for (const char* Bad : {"0", "-3", "many"})
+    EXPECT_EQ(Veltrix({QStringLiteral("play"), File, QStringLiteral("--max-steps"), QLatin1String(Bad)}).Status, 2) << Bad;
+}
+
+TEST(VeltrixPlay, NarrationHasNoSpeakerAndNextMovesOnByOneItem)
+{
+  QTemporaryDir Folder;
+  const QByteArray Question = R"(<item id="ask" kind="question" character="c"><text type="multilingual"><lang id="en-us"><![CDATA[Tea?]]></lang></text></item>)";
+  const QString File = Write(
+    Folder, "story.dia",
+    DialogueFile(Flow("opening", "It was a dark night.", Children(Flow("rain", "It rained.", Children(Question)))),
+                 R"(<characters><character id="c" name="Anna"/></characters>)"));
+
+  struct TCase
+  {
+    const char* Choices;
+    QStringList Out;
+  };
+  const TCase Cases[] = {
+    {"next", {"It was a dark night.", "  s) skip", "  n) next", "It rained.", "  s) skip", "  n) next", "-- waiting for input"}},
+    {"n,n", {"It was a dark night.", "  s) skip", "  n) next", "It rained.", "  s) skip", "  n) next", "[Anna] Tea?",
+             "-- waiting for input"}},
+    {"skip", {"It was a dark night.", "  s) skip", "  n) next", "[Anna] Tea?", "-- waiting for input"}},
+  };
+  for (const TCase& Case : Cases) {
+    const TRun R = Veltrix({QStringLiteral("play"), File, QStringLiteral("--choose"), QLatin1String(Case.Choices)});
+    EXPECT_EQ(R.Status, 0) << Case.Choices;
+    EXPECT_EQ(R.Out, Case.Out) << Case.Choices;
   }
 }
 
@@ -187,7 +298,8 @@ TEST(VeltrixCommandLine, AnswersHelpAndVersionAndRefusesUnknownCommands)
 {
   const TRun Help = Veltrix({QStringLiteral("--help")});
   EXPECT_EQ(Help.Status, 0);
-  EXPECT_TRUE(Help.Out.join(u'\n').contains(QStringLiteral("veltrix play FILE")));
+  for (const char* Documented : {"veltrix play FILE", "--max-steps N", "next, n", "skip, s"})
+    EXPECT_TRUE(Help.Out.join(u'\n').contains(QLatin1String(Documented))) << Documented;
   const TRun Version = Veltrix({QStringLiteral("--version")});
   EXPECT_EQ(Version.Status, 0);
   EXPECT_TRUE(Version.Out.value(0).startsWith(QStringLiteral("veltrix ")));

@@ -98,6 +98,66 @@ TEST(VeltrixCheck, ReportsBrokenFilesAndWarnings)
   EXPECT_EQ(Veltrix({QStringLiteral("check"), QStringLiteral("--strict"), Sample("hello.dia")}).Status, 0);
 }
 
+TEST(VeltrixCheck, WarnsOfWhatStallsOrLoopsAPlay)
+{
+  QTemporaryDir Folder;
+  const QString File = Write(Folder, "loops.dia", R"(<?xml version="1.0"?>
+<dialogues id="s">
+<dialogue id="d">
+<items>
+<item id="r1" kind="reference" ref="r2"/>
+<item id="r2" kind="reference" ref="q"/>
+<item id="q" kind="question">
+<events><event id="self" kind="redirect" trigger="onBegin"><data><lang id="*"><![CDATA[q]]></lang></data></event></events>
+<items>
+<item id="" kind="answer"/>
+<item id="x" kind="flow">
+<events>
+<event id="to_y" kind="redirect" trigger="onBegin"><data><lang id="*"><![CDATA[y]]></lang></data></event>
+<event id="" kind="audio"/>
+</events>
+<items>
+<item id="y" kind="flow">
+<events><event id="to_z" kind="redirect" trigger="onBegin"><data><lang id="en-us"><![CDATA[q]]></lang><lang id="de-de"><![CDATA[z]]></lang></data></event></events>
+<items>
+<item id="z" kind="flow">
+<events><event id="to_back" kind="redirect" trigger="onTimeout"><data><lang id="*"><![CDATA[back]]></lang></data></event></events>
+<items><item id="back" kind="reference" ref="x"/></items>
+</item>
+</items>
+</item>
+</items>
+</item>
+</items>
+</item>
+<item id="tr" kind="reference" ref="t1" display-time="5"/>
+<item id="t1" kind="flow" display-time="5">
+<items>
+<item id="t2" kind="flow" display-time="5"><items><item id="loopback" kind="reference" ref="t1"/></items></item>
+</items>
+</item>
+<item id="t3" kind="flow" display-time="5"><items><item id="ask" kind="question"/></items></item>
+<item id="" kind="flow"/>
+</items>
+</dialogue>
+</dialogues>)");
+
+  const TRun R = Veltrix({QStringLiteral("check"), File});
+  EXPECT_EQ(R.Status, 0);
+  const QString Warning = File + ": warning: dialogue \"d\": ";
+  EXPECT_EQ(R.Out, QStringList({
+                     File + ": 1 dialogues, 0 characters, 15 items, 5 events",
+                     Warning + "reference item \"r1\" names the reference item \"r2\", which playback starts itself instead of following it",
+                     Warning + "item 1 under \"q\" has an empty identifier",
+                     Warning + "event 2 of item \"x\" has an empty identifier",
+                     Warning + "top-level item 7 has an empty identifier",
+                     Warning + "3 elements share the identifier \"\"",
+                     Warning + "redirect events form a cycle: \"x\" (event \"to_y\") -> \"y\" (event \"to_z\") -> \"z\" (event \"to_back\") -> \"x\"",
+                     Warning + "display times and references alone move round a cycle, no answer or input breaks it: \"t1\" -> \"t2\" -> \"t1\"",
+                   }));
+  EXPECT_EQ(Veltrix({QStringLiteral("check"), QStringLiteral("--strict"), File}).Status, 1);
+}
+
 TEST(VeltrixPlay, PrintsTheTranscriptOfAChosenPath)
 {
   const TRun R = Veltrix({QStringLiteral("play"), Sample("hello.dia"), QStringLiteral("--transcript"),

@@ -298,6 +298,7 @@ TEST(VeltrixPlay, ALoopOfDisplayTimesStopsAfterTheStepLimit)
   const TRun Default = Veltrix({QStringLiteral("play"), File, QStringLiteral("--transcript")});
   EXPECT_EQ(Default.Status, 3);
   EXPECT_EQ(Default.Err, QStringList({File + ": stopped after 10000 display times ran out without input (--max-steps)"}));
+  ASSERT_FALSE(Default.Out.isEmpty());
   EXPECT_EQ(Default.Out.last(), QStringLiteral("00:00:10.000 OnSkipAvailability.Dialogue: d = True"));
 
   // A choice is input: the count starts again after it.

@@ -1,6 +1,5 @@
 #include "cli/CycleFinder.h"
 
-#include <QHash>
 #include <algorithm>
 
 TVeltrixCycleFinder::TVeltrixCycleFinder(int ANodeCount) : FOut(ANodeCount)
@@ -23,9 +22,10 @@ QList<QList<int>> TVeltrixCycleFinder::Cycles() const
     for (int Node : Parts[C])
       ComponentOf[Node] = C;
   QList<QList<int>> Out;
+  QList<qsizetype> Reached(FOut.size(), -1);
   for (const QList<int>& Part : Parts)
     if (Part.size() > 1)
-      Out.append(CycleThrough(Part, ComponentOf));
+      Out.append(CycleThrough(Part, ComponentOf, Reached));
   std::sort(Out.begin(), Out.end(), [this](const QList<int>& A, const QList<int>& B) { return From(A[0]) < From(B[0]); });
   return Out;
 }
@@ -89,23 +89,26 @@ QList<QList<int>> TVeltrixCycleFinder::Components() const
 }
 
 // Follows edges inside one strongly connected part from its lowest node until
-// a node comes round again; every node there has such an edge.
-QList<int> TVeltrixCycleFinder::CycleThrough(const QList<int>& AComponent, const QList<int>& AComponentOf) const
+// a node comes round again; every node there has such an edge. AReached maps
+// a node to the length of the path when the walk reached it (-1: not yet),
+// and is left as it came.
+QList<int> TVeltrixCycleFinder::CycleThrough(const QList<int>& AComponent, const QList<int>& AComponentOf,
+                                             QList<qsizetype>& AReached) const
 {
   int Node = *std::min_element(AComponent.begin(), AComponent.end());
   const int Part = AComponentOf[Node];
   QList<int> Path;
-  QHash<int, qsizetype> Reached; // node -> the length of Path when it was reached
-  Reached.reserve(AComponent.size());
   for (;;) {
-    if (const auto At = Reached.constFind(Node); At != Reached.cend()) {
-      QList<int> Cycle = Path.mid(*At);
+    if (const qsizetype At = AReached[Node]; At >= 0) {
+      for (int Edge : Path)
+        AReached[From(Edge)] = -1;
+      QList<int> Cycle = Path.mid(At);
       const auto Lowest = std::min_element(Cycle.begin(), Cycle.end(),
                                            [this](int A, int B) { return From(A) < From(B); });
       std::rotate(Cycle.begin(), Lowest, Cycle.end());
       return Cycle;
     }
-    Reached.insert(Node, Path.size());
+    AReached[Node] = Path.size();
     for (int Edge : FOut[Node])
       if (AComponentOf[FTo[Edge]] == Part) {
         Path.append(Edge);

@@ -22,7 +22,8 @@ public:
 
 private:
   QList<QList<int>> Components() const;
-  QList<int> CycleThrough(const QList<int>& AComponent, const QList<int>& AComponentOf) const;
+  QList<int> CycleThrough(const QList<int>& AComponent, const QList<int>& AComponentOf,
+                          QList<qsizetype>& AReached) const;
 
   QList<QList<int>> FOut; // edge numbers by source node, in the order added
   QList<int> FFrom;

@@ -15,11 +15,12 @@ const char* const Usage = R"(usage:
                     [--realtime] [--max-steps N]
       Plays one dialogue (the first, or the one named). Choices:
         N         picks the N-th answer shown
-        skip, s   skips the current flow text and every flow text that follows
-                  it as first item, up to the first item that is not a flow
-                  text (the sandbox's Skip); the dialogue ends where the chain does
-        next, n   moves on to the first item of the current flow text only,
-                  whatever its kind
+        skip, s   skips the current flow text and the flow texts that follow it
+                  as first items, and starts the first item that is not a flow
+                  text (the sandbox's Skip); where the chain ends in a flow
+                  text, the dialogue ends
+        next, n   starts the first item of the current flow text, whatever its
+                  kind (skip and next only while a flow text is current)
         wait, w   lets time run to the next display time
         q         quits
       --choose gives them as a comma-separated list; --transcript prints one
@@ -28,7 +29,8 @@ const char* const Usage = R"(usage:
       out in a row before the play stops (--max-steps N).
       Exit status 0 when the dialogue ended, the player quit or input ran out;
       1 for a bad choice, a file that does not load, or an event that failed
-      (reported as it happens, the play going on); 3 when stopped by --max-steps.
+      (reported as it happens, the play going on); 2 for a wrong command line;
+      3 when stopped by --max-steps.
   veltrix resave IN OUT
       Loads IN and saves it as OUT in the normalised layout.
   veltrix --help | --version)";

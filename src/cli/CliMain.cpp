@@ -20,7 +20,8 @@ const char* const Usage = R"(usage:
                   text (the sandbox's Skip); where the chain ends in a flow
                   text, the dialogue ends
         next, n   starts the first item of the current flow text, whatever its
-                  kind (skip and next only while a flow text is current)
+                  kind, or ends the dialogue when it has none (skip and next
+                  only while a flow text is current)
         wait, w   lets time run to the next display time
         q         quits
       --choose gives them as a comma-separated list; --transcript prints one

@@ -4,6 +4,7 @@
 #include "dialogue/Dialogue.h"
 #include "dialogue/DialogueCollections.h"
 #include "dialogue/DialogueItem.h"
+#include "dialogue/DialogueItemEvent.h"
 #include "dialogue/DialogueSystem.h"
 
 #include <QLabel>
@@ -117,6 +118,23 @@ TEST_F(TSandbox, ADialogueOpeningWithAFlowTextCanBeSkipped)
   EXPECT_FALSE(Frame.QuestionBox()->isHidden());
   EXPECT_EQ(Frame.QuestionLabel()->text(), "Tea?");
   EXPECT_TRUE(Frame.SkipButton()->isHidden());
+}
+
+TEST_F(TSandbox, ARedirectCycleStopsWhereItWouldReEnter)
+{
+  TVeltrixDialogueItem* A = AddItem(Dialogue->Items(), "a", TVeltrixDialogueItemKind::Flow, "A.");
+  TVeltrixDialogueItem* B = AddItem(A->Items(), "b", TVeltrixDialogueItemKind::Flow, "B.");
+  AddItem(B->Items(), "end", TVeltrixDialogueItemKind::Flow, "End.");
+  for (auto [From, To] : {std::pair{A, "b"}, std::pair{B, "a"}}) {
+    TVeltrixDialogueItemEvent* Redirect = From->Events()->AddEvent();
+    Redirect->SetIdent(QStringLiteral("to_%1").arg(QLatin1String(To)));
+    Redirect->SetKind(TVeltrixDialogueEventKind::Redirect);
+    Redirect->Data()->Add(QStringLiteral("*"), QLatin1String(To));
+  }
+
+  Frame.ShowDialogue(Dialogue);
+  EXPECT_EQ(Frame.FlowLabel()->text(), "B.");
+  EXPECT_FALSE(Frame.SkipButton()->isHidden());
 }
 
 } // namespace

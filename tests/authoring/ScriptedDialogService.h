@@ -26,7 +26,8 @@ public:
   std::deque<QString> Files;
 
   QStringList Asked;    // Confirm texts
-  QStringList Messages; // ShowMessage texts
+  QStringList Messages; // ShowMessage and ShowWarning texts
+  QStringList Warnings; // ShowWarning texts
   QStringList Prompts;  // InputQuery and ExecuteInput captions/titles
 
   QMessageBox::StandardButton Confirm(const QString& AText) override
@@ -41,7 +42,13 @@ public:
     Answers.pop_front();
     return Answer;
   }
+  QMessageBox::StandardButton AskToSave(const QString& AText) override { return Confirm(AText); }
   void ShowMessage(const QString& AText) override { Messages.append(AText); }
+  void ShowWarning(const QString& AText) override
+  {
+    Messages.append(AText);
+    Warnings.append(AText);
+  }
   bool InputQuery(const QString& ACaption, const QStringList&, QStringList& AValues) override
   {
     Prompts.append(ACaption);

@@ -29,6 +29,7 @@ public:
   QStringList Messages; // ShowMessage and ShowWarning texts
   QStringList Warnings; // ShowWarning texts
   QStringList Prompts;  // InputQuery and ExecuteInput captions/titles
+  QStringList Folders;  // the folders the file choosers start in
 
   QMessageBox::StandardButton Confirm(const QString& AText) override
   {
@@ -60,8 +61,16 @@ public:
     return Next(Inputs, ATitle, AValues);
   }
 
-  QString GetOpenFileName(const QString& ATitle, const QString&, const QString&) override { return NextFile(ATitle); }
-  QString GetSaveFileName(const QString& ATitle, const QString&, const QString&) override { return NextFile(ATitle); }
+  QString GetOpenFileName(const QString& ATitle, const QString& AFolder, const QString&) override
+  {
+    Folders.append(AFolder);
+    return NextFile(ATitle);
+  }
+  QString GetSaveFileName(const QString& ATitle, const QString& AFolder, const QString&) override
+  {
+    Folders.append(AFolder);
+    return NextFile(ATitle);
+  }
 
 private:
   QString NextFile(const QString& ATitle)

@@ -279,7 +279,6 @@ void TMainWin::MenuItem4Click()
   FFlowChart->SetDialogueSystem(System);
   FFlowChart->ShowDialogueSystem(System, true);
   FFileName.clear();
-  FFlowChart->SetModified(false);
   UpdateTitle();
 }
 
@@ -300,7 +299,6 @@ bool TMainWin::OpenFile(const QString& AFileName)
                  [&] { FFlowChart->LoadDialogueSystemFromFile(FileName); }))
     return false;
   FFileName = FileName;
-  FFlowChart->SetModified(false);
   RememberFile(FileName);
   UpdateTitle();
   return true;

@@ -320,6 +320,7 @@ TFlowChartPattern* TVeltrixDialogueFlowChartFrame::TemplatePattern(const QString
 
 void TVeltrixDialogueFlowChartFrame::ShowDialogueSystem(TVeltrixDialogueSystem* ASystem, bool AOwnsDialogue)
 {
+  SetModified(false);
   const THoldTreeUpdates Hold(this);
   FDlgGrpCmbBx->clear();
   FDialogueSys = ASystem;

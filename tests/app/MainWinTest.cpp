@@ -445,9 +445,11 @@ TEST_F(TMainWindow, APictureRunReportsAnUnreadableFileAndFails)
   const QString Picture = Files.filePath("window.png");
   const QString File = Broken();
   QProcess Run;
-  Run.setProcessEnvironment([] {
+  Run.setProcessEnvironment([&] {
     QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
     Environment.insert("QT_QPA_PLATFORM", "offscreen");
+    // The program's settings go to the test's folder, not the user's.
+    Environment.insert("XDG_CONFIG_HOME", Files.path());
     return Environment;
   }());
   Run.start(QStringLiteral(VELTRIX_DESIGNER), {"--screenshot", Picture, File});

@@ -228,7 +228,11 @@ void TMainWin::ForgetFile(const QString& AFileName)
 
 void TMainWin::UpdateRecentMenu()
 {
-  FRecentMenu->clear();
+  // Opening a recent file rebuilds the list from within its own action.
+  for (QAction* Action : FRecentMenu->actions()) {
+    FRecentMenu->removeAction(Action);
+    Action->deleteLater();
+  }
   const QStringList Files = RecentFiles();
   for (qsizetype I = 0; I < Files.size(); ++I) {
     const QString File = Files[I];

@@ -8,5 +8,9 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$BUILD_DIR" -j2 --target veltrix-designer
 designer="$BUILD_DIR/src/app/veltrix-designer"
 export QT_QPA_PLATFORM=offscreen
+# The pictures' runs must not enter the samples in the user's recent files.
+XDG_CONFIG_HOME="$(mktemp -d)"
+export XDG_CONFIG_HOME
+trap 'rm -rf "$XDG_CONFIG_HOME"' EXIT
 "$designer" --screenshot docs/designer.png --edit f_rumour samples/tavern.dia
 "$designer" --screenshot docs/sandbox.png --sandbox samples/tavern.dia

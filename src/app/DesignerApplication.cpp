@@ -37,8 +37,11 @@ QPalette DarkPalette()
 TDesignerApplication::TDesignerApplication(int& AArgc, char** AArgv)
   : QApplication(AArgc, AArgv)
 {
+  setOrganizationName(QStringLiteral("Veltrix"));
   setApplicationName(QStringLiteral("veltrix-designer"));
-  setApplicationDisplayName(QStringLiteral("Veltrix - Dialogue Designer"));
+  // Not the application's display name: the platform would add that to
+  // every window title that does not end with it, after the file's name.
+  TVeltrixDialogService::SetCaption(QStringLiteral("Veltrix - Dialogue Designer"));
   setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   setPalette(DarkPalette());
   SetUnhandledErrorHandler(&ShowError);

@@ -1,16 +1,26 @@
 #include "app/MainWin.h"
 
+#include "app/MainTabs.h"
 #include "authoring/DialogService.h"
 #include "authoring/DialogueFlowChartFrame.h"
 #include "authoring/DialogueSandboxFrame.h"
 #include "core/UnhandledError.h"
 #include "dialogue/DialogueSystem.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QSettings>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -18,6 +28,10 @@
 namespace {
 
 const QString DialogueFilter = QStringLiteral("Dialogue-File (*.dia)");
+const QString Caption = QStringLiteral("Veltrix - Dialogue Designer");
+const QString RecentFilesKey = QStringLiteral("RecentFiles");
+const QString LastFolderKey = QStringLiteral("LastFolder");
+constexpr int RecentFilesKept = 8;
 
 enum TPicture
 {
@@ -34,15 +48,26 @@ TVeltrixDialogService& Dialogs()
   return TVeltrixDialogService::Current();
 }
 
-// Runs a command, showing any error it raises behind APrefix.
+// Runs a command; an error it raises is shown with the warning icon behind
+// APrefix. False when it failed.
 template <class TCommand>
-void Reporting(const QString& APrefix, TCommand ACommand)
+bool Reporting(const QString& APrefix, TCommand ACommand)
 {
   try {
     ACommand();
+    return true;
   } catch (...) {
-    Dialogs().ShowMessage(APrefix + ErrorMessage(std::current_exception()));
+    Dialogs().ShowWarning(APrefix + ErrorMessage(std::current_exception()));
+    return false;
   }
+}
+
+// Text fields and grids take Ctrl+A for themselves: it selects all there.
+bool SelectsAllItself(const QWidget* AWidget)
+{
+  return qobject_cast<const QLineEdit*>(AWidget) || qobject_cast<const QAbstractSpinBox*>(AWidget) ||
+         qobject_cast<const QTextEdit*>(AWidget) || qobject_cast<const QPlainTextEdit*>(AWidget) ||
+         qobject_cast<const QAbstractItemView*>(AWidget);
 }
 
 QWidget* NewTabPage(QTabWidget* ATabs, const QString& ACaption, const QIcon& AIcon)
@@ -59,19 +84,22 @@ QWidget* NewTabPage(QTabWidget* ATabs, const QString& ACaption, const QIcon& AIc
 TMainWin::TMainWin(QWidget* AParent)
   : QMainWindow(AParent)
 {
-  setWindowTitle(QStringLiteral("Veltrix - Dialogue Designer"));
   resize(1024, 768);
+  // Small enough for a laptop, large enough for the chart beside the editor.
+  setMinimumSize(800, 600);
   BuildMenu();
   BuildToolBar();
-  FTabControl = new QTabWidget(this);
+  FTabControl = new TMainTabs(this);
   FTabControl->setIconSize(QSize(24, 24));
-  FTabControl->tabBar()->setExpanding(true);
   FTabControl->setStyleSheet(QStringLiteral("QTabBar::tab { height: 40px; }"));
   FTbItmFlowChart = NewTabPage(FTabControl, QStringLiteral("Authoring"), FImageList1.Icon(DialogueIcon));
   FTbItmTest = NewTabPage(FTabControl, QStringLiteral("Sandbox"), FImageList1.Icon(TestTube));
   setCentralWidget(FTabControl);
   FormCreate();
   connect(FTabControl, &QTabWidget::currentChanged, this, [this] { ReportingErrors([this] { TabControl1Change(); }); });
+  connect(FFlowChart, &TVeltrixDialogueFlowChartFrame::ModifiedChanged, this, [this] { UpdateTitle(); });
+  UpdateRecentMenu();
+  UpdateTitle();
 }
 
 void TMainWin::FormCreate()
@@ -98,24 +126,35 @@ void TMainWin::BuildMenu()
 {
   // The menu bar would show a title's picture instead of its text, so the
   // pictures go on the menus' own commands only.
-  QMenu* File = menuBar()->addMenu(QStringLiteral("File"));
-  // The File menu opens with Ctrl+A as well.
+  FFileMenu = menuBar()->addMenu(QStringLiteral("File"));
+  // Ctrl+A opens the File menu as well, where it does not select all.
   auto* OpenFileMenu = new QAction(this);
   OpenFileMenu->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
   addAction(OpenFileMenu);
-  connect(OpenFileMenu, &QAction::triggered, this, [this, File] {
-    File->popup(menuBar()->mapToGlobal(menuBar()->actionGeometry(File->menuAction()).bottomLeft()));
-  });
-  FMenuItem4 = AddCommand(File, QStringLiteral("New"), QKeySequence(Qt::Key_F5), NewBox, &TMainWin::MenuItem4Click);
+  connect(OpenFileMenu, &QAction::triggered, this, [this] { SelectAllOrFileMenu(); });
+  FMenuItem4 =
+    AddCommand(FFileMenu, QStringLiteral("New"), QKeySequence(Qt::Key_F5), NewBox, &TMainWin::MenuItem4Click);
   FMenuItem2 =
-    AddCommand(File, QStringLiteral("Open"), QKeySequence(Qt::Key_F2), FolderOpen, &TMainWin::MenuItem2Click);
-  FMenuItem3 = AddCommand(File, QStringLiteral("Save as ..."), QKeySequence(Qt::CTRL | Qt::Key_S), ContentSaveAll,
-                          &TMainWin::MenuItem3Click);
+    AddCommand(FFileMenu, QStringLiteral("Open"), QKeySequence(Qt::Key_F2), FolderOpen, &TMainWin::MenuItem2Click);
+  FRecentMenu = FFileMenu->addMenu(QStringLiteral("Open recent"));
+  FSave = AddCommand(FFileMenu, QStringLiteral("Save"), QKeySequence(Qt::CTRL | Qt::Key_S), ContentSaveAll,
+                     &TMainWin::SaveClick);
+  FMenuItem3 = AddCommand(FFileMenu, QStringLiteral("Save as ..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+                          ContentSaveAll, &TMainWin::MenuItem3Click);
   FMenuItem5 =
-    AddCommand(File, QStringLiteral("Quit"), QKeySequence(Qt::Key_F12), ExitToApp, &TMainWin::MenuItem5Click);
+    AddCommand(FFileMenu, QStringLiteral("Quit"), QKeySequence(Qt::Key_F12), ExitToApp, &TMainWin::MenuItem5Click);
   QMenu* Tools = menuBar()->addMenu(QStringLiteral("Tools"));
   FMenuItem7 = AddCommand(Tools, QStringLiteral("Sandbox starten"), QKeySequence(Qt::Key_F9), TestTube,
                           &TMainWin::MenuItem7Click);
+}
+
+void TMainWin::SelectAllOrFileMenu()
+{
+  if (QWidget* Focus = QApplication::focusWidget(); Focus && SelectsAllItself(Focus)) {
+    QMetaObject::invokeMethod(Focus, "selectAll");
+    return;
+  }
+  FFileMenu->popup(menuBar()->mapToGlobal(menuBar()->actionGeometry(FFileMenu->menuAction()).bottomLeft()));
 }
 
 QToolButton* TMainWin::AddToolButton(const QString& APicture, const QString& AHint, void (TMainWin::*AHandler)())
@@ -155,32 +194,118 @@ QString TMainWin::ProgramFolder()
   return QCoreApplication::applicationDirPath();
 }
 
+QString TMainWin::StartFolder() const
+{
+  const QString Last = QSettings().value(LastFolderKey).toString();
+  return !Last.isEmpty() && QFileInfo(Last).isDir() ? Last : ProgramFolder();
+}
+
+QStringList TMainWin::RecentFiles() const
+{
+  return QSettings().value(RecentFilesKey).toStringList();
+}
+
+void TMainWin::RememberFile(const QString& AFileName)
+{
+  QStringList Files = RecentFiles();
+  Files.removeAll(AFileName);
+  Files.prepend(AFileName);
+  while (Files.size() > RecentFilesKept)
+    Files.removeLast();
+  QSettings Settings;
+  Settings.setValue(RecentFilesKey, Files);
+  Settings.setValue(LastFolderKey, QFileInfo(AFileName).absolutePath());
+  UpdateRecentMenu();
+}
+
+void TMainWin::ForgetFile(const QString& AFileName)
+{
+  QStringList Files = RecentFiles();
+  Files.removeAll(AFileName);
+  QSettings().setValue(RecentFilesKey, Files);
+  UpdateRecentMenu();
+}
+
+void TMainWin::UpdateRecentMenu()
+{
+  // Opening a recent file rebuilds the list from within its own action.
+  for (QAction* Action : FRecentMenu->actions()) {
+    FRecentMenu->removeAction(Action);
+    Action->deleteLater();
+  }
+  const QStringList Files = RecentFiles();
+  for (qsizetype I = 0; I < Files.size(); ++I) {
+    const QString File = Files[I];
+    QAction* Action =
+      FRecentMenu->addAction(QStringLiteral("&%1 %2").arg(I + 1).arg(QDir::toNativeSeparators(File)));
+    connect(Action, &QAction::triggered, this, [this, File] {
+      ReportingErrors([&] {
+        if (MaybeSaveChanges() && !OpenFile(File) && !QFileInfo::exists(File))
+          ForgetFile(File);
+      });
+    });
+  }
+  FRecentMenu->setEnabled(!Files.isEmpty());
+}
+
+void TMainWin::UpdateTitle()
+{
+  QString Title = Caption;
+  if (!FFileName.isEmpty())
+    Title += QStringLiteral(" - ") + QFileInfo(FFileName).fileName();
+  if (FFlowChart->Modified())
+    Title += QStringLiteral(" *");
+  setWindowTitle(Title);
+}
+
+bool TMainWin::MaybeSaveChanges()
+{
+  if (!FFlowChart->Modified() || !FFlowChart->DialogueSystem())
+    return true;
+  const QString Question =
+    FFileName.isEmpty()
+      ? QStringLiteral("Do you want to save the changes to the new dialogue system?")
+      : QStringLiteral("Do you want to save the changes to \"%1\"?").arg(QFileInfo(FFileName).fileName());
+  switch (Dialogs().AskToSave(Question)) {
+  case QMessageBox::Save: return Save();
+  case QMessageBox::Discard: return true;
+  default: return false;
+  }
+}
+
 void TMainWin::MenuItem4Click()
 {
-  QString Question = QStringLiteral("Would you like to create a new Dialogue-System?");
-  if (FFlowChart->DialogueSystem())
-    Question += QStringLiteral("\n\rThe loaded Dialogue-System will be removed. Changes made, will be lost.");
-  if (Dialogs().Confirm(Question) != QMessageBox::Yes)
+  if (!MaybeSaveChanges())
     return;
   FFlowChart->Cleanup();
   // Handed over: the frame releases it in its next Cleanup.
   auto* System = new TVeltrixDialogueSystem(FFlowChart);
   FFlowChart->SetDialogueSystem(System);
   FFlowChart->ShowDialogueSystem(System, true);
+  FFileName.clear();
+  UpdateTitle();
 }
 
 void TMainWin::MenuItem2Click()
 {
+  if (!MaybeSaveChanges())
+    return;
   const QString FileName =
-    Dialogs().GetOpenFileName(QStringLiteral("Select a dialogue file to open ..."), ProgramFolder(), DialogueFilter);
+    Dialogs().GetOpenFileName(QStringLiteral("Select a dialogue file to open ..."), StartFolder(), DialogueFilter);
   if (!FileName.isEmpty())
     OpenFile(FileName);
 }
 
-void TMainWin::OpenFile(const QString& AFileName)
+bool TMainWin::OpenFile(const QString& AFileName)
 {
-  Reporting(QStringLiteral("Failed to open dialogue file: "),
-            [&] { FFlowChart->LoadDialogueSystemFromFile(AFileName); });
+  const QString FileName = QFileInfo(AFileName).absoluteFilePath();
+  if (!Reporting(QStringLiteral("Failed to open dialogue file: \"%1\"\r\n").arg(QDir::toNativeSeparators(FileName)),
+                 [&] { FFlowChart->LoadDialogueSystemFromFile(FileName); }))
+    return false;
+  FFileName = FileName;
+  RememberFile(FileName);
+  UpdateTitle();
+  return true;
 }
 
 void TMainWin::EditElement(const QString& AIdent)
@@ -189,21 +314,50 @@ void TMainWin::EditElement(const QString& AIdent)
     FFlowChart->DoEditButtonClick(Pattern->EditButton());
 }
 
-void TMainWin::MenuItem3Click()
+bool TMainWin::SaveTo(const QString& AFileName)
 {
-  TVeltrixDialogueSystem* System = FFlowChart->DialogueSystem();
-  if (!System) {
+  const QString FileName = QFileInfo(AFileName).absoluteFilePath();
+  if (!Reporting(QStringLiteral("Failed to save to dialogue file: "),
+                 [&] { FFlowChart->DialogueSystem()->SaveToFile(FileName); }))
+    return false;
+  FFileName = FileName;
+  FFlowChart->SetModified(false);
+  RememberFile(FileName);
+  UpdateTitle();
+  return true;
+}
+
+void TMainWin::SaveClick()
+{
+  Save();
+}
+
+bool TMainWin::Save()
+{
+  if (!FFlowChart->DialogueSystem()) {
     Dialogs().ShowMessage(QStringLiteral("no existing dialogue system"));
-    return;
+    return false;
+  }
+  return FFileName.isEmpty() ? SaveAs() : SaveTo(FFileName);
+}
+
+bool TMainWin::SaveAs()
+{
+  if (!FFlowChart->DialogueSystem()) {
+    Dialogs().ShowMessage(QStringLiteral("no existing dialogue system"));
+    return false;
   }
   const QString FileName =
-    Dialogs().GetSaveFileName(QStringLiteral("Select a file to store ..."), ProgramFolder(), DialogueFilter);
-  if (FileName.isEmpty())
-    return;
-  Reporting(QStringLiteral("Failed to save to dialogue file: "), [&] {
-    System->SaveToFile(FileName);
-    Dialogs().ShowMessage(QStringLiteral("Successfully stored to: \r\n") + FileName);
-  });
+    Dialogs().GetSaveFileName(QStringLiteral("Select a file to store ..."), StartFolder(), DialogueFilter);
+  if (FileName.isEmpty() || !SaveTo(FileName))
+    return false;
+  Dialogs().ShowMessage(QStringLiteral("Successfully stored to: \r\n") + FileName);
+  return true;
+}
+
+void TMainWin::MenuItem3Click()
+{
+  SaveAs();
 }
 
 void TMainWin::MenuItem5Click()
@@ -228,7 +382,7 @@ void TMainWin::TabControl1Change()
 
 void TMainWin::closeEvent(QCloseEvent* AEvent)
 {
-  if (Dialogs().Confirm(QStringLiteral("Do really want to quit?")) != QMessageBox::Yes) {
+  if (!MaybeSaveChanges()) {
     AEvent->ignore();
     return;
   }

@@ -6,6 +6,7 @@
 
 class QAction;
 class QMenu;
+class QSettings;
 class QTabWidget;
 class QToolButton;
 class TVeltrixDialogueFlowChartFrame;
@@ -13,7 +14,9 @@ class TVeltrixDialogueSandboxFrame;
 
 // The designer's one window: menu, tool bar and the tabs "Authoring" (the
 // dialogue chart) and "Sandbox" (a test run of the dialogue on the chart).
-// File commands go to the chart's dialogue system; closing asks first.
+// File commands go to the chart's dialogue system. The title names the file
+// and marks unsaved changes; New, Open, Quit and closing offer to save them.
+// The recent files and the folder last used are kept in the user's settings.
 class TMainWin : public QMainWindow
 {
   Q_OBJECT
@@ -29,12 +32,21 @@ public:
   const TVeltrixImageList& ImageList() const { return FImageList1; }
   QAction* NewAction() const { return FMenuItem4; }
   QAction* OpenAction() const { return FMenuItem2; }
+  QAction* SaveAction() const { return FSave; }
   QAction* SaveAsAction() const { return FMenuItem3; }
   QAction* QuitAction() const { return FMenuItem5; }
   QAction* SandboxAction() const { return FMenuItem7; }
+  QMenu* FileMenu() const { return FFileMenu; }
+  QMenu* RecentMenu() const { return FRecentMenu; }
+  // The file the system was last opened from or saved to; empty for a new one.
+  QString FileName() const { return FFileName; }
+  // The files opened or saved last, the latest first.
+  QStringList RecentFiles() const;
 
-  // Opens a dialogue file as File > Open does once a file is chosen.
-  void OpenFile(const QString& AFileName);
+  // Opens a dialogue file as File > Open does once a file is chosen (without
+  // the offer to save changes); false when it could not be read, which leaves
+  // the system on show as it was.
+  bool OpenFile(const QString& AFileName);
   // Opens the chart's element AIdent in the editor, as its edit button does.
   void EditElement(const QString& AIdent);
 
@@ -42,6 +54,8 @@ public:
   void MenuItem4Click();
   void MenuItem2Click();
   void MenuItem3Click();
+  // File > Save: to the current file, or as Save as does without one.
+  void SaveClick();
   void MenuItem5Click();
   void MenuItem7Click();
   void TabControl1Change();
@@ -56,6 +70,20 @@ private:
   QAction* AddCommand(QMenu* AMenu, const QString& AText, const QKeySequence& AShortcut, int AImage,
                       void (TMainWin::*AHandler)());
   QToolButton* AddToolButton(const QString& APicture, const QString& AHint, void (TMainWin::*AHandler)());
+  // Ctrl+A: selects all in a text field or grid with the focus, else opens the File menu.
+  void SelectAllOrFileMenu();
+  // False when the user cancels; else any changes are saved or discarded.
+  bool MaybeSaveChanges();
+  // Save, Save as and saving to one file; true once saved.
+  bool Save();
+  bool SaveTo(const QString& AFileName);
+  bool SaveAs();
+  void UpdateTitle();
+  void RememberFile(const QString& AFileName);
+  void ForgetFile(const QString& AFileName);
+  void UpdateRecentMenu();
+  // Where the file choosers start: the folder used last, else the program's.
+  QString StartFolder() const;
   static QString ProgramFolder();
 
   TVeltrixImageList FImageList1;
@@ -67,6 +95,10 @@ private:
   QAction* FMenuItem4 = nullptr;
   QAction* FMenuItem2 = nullptr;
   QAction* FMenuItem3 = nullptr;
+  QAction* FSave = nullptr;
+  QMenu* FFileMenu = nullptr;
+  QMenu* FRecentMenu = nullptr;
+  QString FFileName;
   QAction* FMenuItem5 = nullptr;
   QAction* FMenuItem7 = nullptr;
 };

@@ -6,29 +6,62 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QSortFilterProxyModel>
 #include <QFormLayout>
 #include <QLineEdit>
 
 namespace {
 
 TVeltrixDialogService* GCurrentService = nullptr;
+QString GCaption;
 
 QWidget* DialogParent()
 {
   return QApplication::activeWindow();
 }
 
+// Hides the files the user may not write, as the open dialog should; folders
+// stay, so that every place can still be reached.
+class TWritableFilesOnly : public QSortFilterProxyModel
+{
+public:
+  using QSortFilterProxyModel::QSortFilterProxyModel;
+
+protected:
+  bool filterAcceptsRow(int ARow, const QModelIndex& AParent) const override
+  {
+    const auto* Files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (!Files)
+      return true;
+    const QFileInfo Info = Files->fileInfo(Files->index(ARow, 0, AParent));
+    return Info.isDir() || Info.isWritable();
+  }
+};
+
 } // namespace
 
 QMessageBox::StandardButton TVeltrixDialogService::Confirm(const QString& AText)
 {
-  return QMessageBox::question(DialogParent(), QApplication::applicationDisplayName(), AText,
+  return QMessageBox::question(DialogParent(), Caption(), AText,
                                QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+}
+
+QMessageBox::StandardButton TVeltrixDialogService::AskToSave(const QString& AText)
+{
+  return QMessageBox::question(DialogParent(), Caption(), AText,
+                               QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
 }
 
 void TVeltrixDialogService::ShowMessage(const QString& AText)
 {
-  QMessageBox::information(DialogParent(), QApplication::applicationDisplayName(), AText);
+  QMessageBox::information(DialogParent(), Caption(), AText);
+}
+
+void TVeltrixDialogService::ShowWarning(const QString& AText)
+{
+  QMessageBox::warning(DialogParent(), Caption(), AText);
 }
 
 bool TVeltrixDialogService::InputQuery(const QString& ACaption, const QStringList& APrompts, QStringList& AValues)
@@ -63,8 +96,13 @@ bool TVeltrixDialogService::ExecuteInput(const QString& ATitle, const QStringLis
 QString TVeltrixDialogService::GetOpenFileName(const QString& ATitle, const QString& ADirectory,
                                               const QString& AFilter)
 {
-  return QFileDialog::getOpenFileName(DialogParent(), ATitle, ADirectory, AFilter, nullptr,
-                                      QFileDialog::ReadOnly);
+  QFileDialog Dialog(DialogParent(), ATitle, ADirectory, AFilter);
+  Dialog.setFileMode(QFileDialog::ExistingFile);
+  // Only the dialog's own file list can be filtered.
+  Dialog.setOption(QFileDialog::DontUseNativeDialog);
+  Dialog.setProxyModel(new TWritableFilesOnly(&Dialog));
+  return Dialog.exec() == QDialog::Accepted && !Dialog.selectedFiles().isEmpty() ? Dialog.selectedFiles().first()
+                                                                                 : QString();
 }
 
 QString TVeltrixDialogService::GetSaveFileName(const QString& ATitle, const QString& ADirectory,
@@ -86,6 +124,16 @@ TFlowChartInputDialog* TVeltrixDialogService::InputDialog()
     FInputDialog = new TFlowChartInputDialog();
   }
   return FInputDialog;
+}
+
+QString TVeltrixDialogService::Caption()
+{
+  return GCaption.isEmpty() ? QApplication::applicationDisplayName() : GCaption;
+}
+
+void TVeltrixDialogService::SetCaption(const QString& ACaption)
+{
+  GCaption = ACaption;
 }
 
 TVeltrixDialogService& TVeltrixDialogService::Current()

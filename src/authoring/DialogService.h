@@ -23,8 +23,13 @@ public:
   // A confirmation with the buttons Yes and No, Yes the default; returns the
   // button chosen (anything but Yes counts as a refusal).
   virtual QMessageBox::StandardButton Confirm(const QString& AText);
+  // A question with the buttons Save, Discard and Cancel, Save the default;
+  // returns the button chosen (anything else counts as Cancel).
+  virtual QMessageBox::StandardButton AskToSave(const QString& AText);
   // An information box with an OK button.
   virtual void ShowMessage(const QString& AText);
+  // A box with the warning icon and an OK button, for what went wrong.
+  virtual void ShowWarning(const QString& AText);
   // A text prompt per entry of APrompts, each starting with the value at the
   // same position of AValues; true, with AValues edited, on OK.
   virtual bool InputQuery(const QString& ACaption, const QStringList& APrompts, QStringList& AValues);
@@ -42,6 +47,10 @@ public:
   // application has not set one.
   void SetInputDialog(TFlowChartInputDialog* ADialog) { FInputDialog = ADialog; }
   TFlowChartInputDialog* InputDialog();
+
+  // The title of the boxes; the application's name unless set.
+  static QString Caption();
+  static void SetCaption(const QString& ACaption);
 
   // The service in use, process-wide; never null.
   static TVeltrixDialogService& Current();

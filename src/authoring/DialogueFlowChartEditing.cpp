@@ -19,6 +19,7 @@
 #include "flowchart/FlowChartManagerFrame.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QScopeGuard>
 #include <QTabWidget>
 
@@ -71,6 +72,7 @@ void TVeltrixDialogueFlowChartFrame::DoCanCreateDialogue(TFlowChartPattern*, TFl
   TVeltrixDialogue* Dialogue = FDialogueSys->Dialogues()->AddDialogue();
   FCurrentDialogue = Dialogue;
   AInstance = Dialogue;
+  MarkModified();
 }
 
 void TVeltrixDialogueFlowChartFrame::DoCanCreateCharacter(TFlowChartPattern*, TFlowChartPattern* AParent,
@@ -91,6 +93,7 @@ void TVeltrixDialogueFlowChartFrame::DoCanCreateCharacter(TFlowChartPattern*, TF
   Character->SetIdent(Values[0].AsString());
   Character->SetName(Values[1].AsString());
   AAllowed = true;
+  MarkModified();
 }
 
 void TVeltrixDialogueFlowChartFrame::DoCanCreateItem(TFlowChartPattern*, TFlowChartPattern* AParent, bool& AAllowed,
@@ -118,6 +121,7 @@ void TVeltrixDialogueFlowChartFrame::DoCanCreateItem(TFlowChartPattern*, TFlowCh
   Item->Text()->AddOrSetValue(QStringLiteral("*"), Values[3].AsString());
   Item->SetReference(Values[4].AsString());
   AAllowed = true;
+  MarkModified();
 }
 
 void TVeltrixDialogueFlowChartFrame::DoCanCreateEvent(TFlowChartPattern*, TFlowChartPattern* AParent, bool& AAllowed,
@@ -149,6 +153,7 @@ void TVeltrixDialogueFlowChartFrame::DoCanCreateEvent(TFlowChartPattern*, TFlowC
   Event->SetScope(Values[4].AsString());
   Event->SetIterations(Values[5].AsInteger());
   AAllowed = true;
+  MarkModified();
 }
 
 // --- linking and unlinking
@@ -172,6 +177,7 @@ void TVeltrixDialogueFlowChartFrame::DoCanUnlink(TFlowChartPattern*, TFlowChartP
 
 void TVeltrixDialogueFlowChartFrame::DoUnattached(TFlowChartPattern* AOwner, TFlowChartPattern* AChild)
 {
+  MarkModified();
   // Emptying the chart never changes the model.
   if (VeltrixDialogueChart::ClearingFlowChart || !AChild)
     return;
@@ -190,6 +196,7 @@ void TVeltrixDialogueFlowChartFrame::DoUnattached(TFlowChartPattern* AOwner, TFl
 
 void TVeltrixDialogueFlowChartFrame::DoItemUncontained(TFlowChartPattern*, TFlowChartPattern* AChild)
 {
+  MarkModified();
   if (AChild && !AChild->IsDestroying())
     delete AChild;
   UpdateTreeView();
@@ -233,6 +240,7 @@ void TVeltrixDialogueFlowChartFrame::DoEditButtonClick(TFlowChartButton* ASender
 
 void TVeltrixDialogueFlowChartFrame::DoEnabledCheckBoxClick(TFlowChartCheckBox* ASender)
 {
+  MarkModified();
   TFlowChartPattern* Pattern = PatternOfSender(ASender);
   if (!Pattern)
     return;
@@ -262,33 +270,78 @@ float TVeltrixDialogueFlowChartFrame::DoEditorUnknownType(QObject* AItem, const 
 
 float TVeltrixDialogueFlowChartFrame::DoEditorControlLoad(TFlowChartInputRows* AParent, QObject* AItem,
                                                           const QString& AName, QMetaType, TValueKind,
-                                                          const TValue& AValue, bool AIsWritable, bool& AHandled)
+                                                          const TValue&, bool AIsWritable, bool& AHandled)
 {
   auto* Item = qobject_cast<TVeltrixDialogueItem*>(AItem);
-  if (!Item || AName != QLatin1String("Character"))
+  if (!Item)
     return 0;
-  auto* Chooser = new QComboBox;
-  Chooser->setFixedHeight(32);
-  Chooser->addItem(QString(), QVariant());
-  if (TVeltrixDialogue* Dialogue = Item->Dialogue()) {
-    TVeltrixDialogueCharacterCollection* Characters = Dialogue->Characters();
-    for (int I = 0; I < Characters->Count(); ++I)
-      Chooser->addItem(Characters->Item(I)->Name(), QVariant::fromValue<QObject*>(Characters->Item(I)));
-  }
-  const QString Current = AValue.IsEmpty() ? QString() : AValue.AsString();
-  int Selected = 0;
-  for (int I = 1; I < Chooser->count(); ++I)
-    if (Chooser->itemText(I).compare(Current, Qt::CaseInsensitive) == 0) {
-      Selected = I;
-      break;
-    }
-  Chooser->setCurrentIndex(Selected);
+  QWidget* Control = nullptr;
+  if (AName == QLatin1String("Character"))
+    Control = NewCharacterChooser(Item);
+  else if (AName == QLatin1String("DisplayName"))
+    Control = NewDisplayNameEdit(Item);
+  if (!Control)
+    return 0;
   TFlowChartInputRows::TRowOptions Options;
   Options.Caption = AName;
   Options.TagString = AName;
   Options.Enabled = AIsWritable;
   AHandled = true;
-  return static_cast<float>(AParent->AddControlRow(Chooser, Options));
+  return static_cast<float>(AParent->AddControlRow(Control, Options));
+}
+
+QWidget* TVeltrixDialogueFlowChartFrame::NewCharacterChooser(TVeltrixDialogueItem* AItem) const
+{
+  auto* Chooser = new QComboBox;
+  Chooser->setFixedHeight(32);
+  Chooser->addItem(QString(), QVariant());
+  // The speaker the item resolves to, whether it names it by identifier or by name.
+  TVeltrixDialogueCharacter* Speaker = AItem->CharacterRef();
+  int Selected = 0;
+  if (TVeltrixDialogue* Dialogue = AItem->Dialogue()) {
+    TVeltrixDialogueCharacterCollection* Characters = Dialogue->Characters();
+    for (int I = 0; I < Characters->Count(); ++I) {
+      TVeltrixDialogueCharacter* Character = Characters->Item(I);
+      Chooser->addItem(Character->Name(), QVariant::fromValue<QObject*>(Character));
+      if (Character == Speaker)
+        Selected = Chooser->count() - 1;
+    }
+  }
+  // A speaker that names no character of the dialogue is shown as stored, so
+  // that applying other changes keeps it.
+  if (!Speaker && !AItem->Character().isEmpty()) {
+    Chooser->addItem(AItem->Character(), AItem->Character());
+    Selected = Chooser->count() - 1;
+  }
+  Chooser->setCurrentIndex(Selected);
+  return Chooser;
+}
+
+QWidget* TVeltrixDialogueFlowChartFrame::NewDisplayNameEdit(TVeltrixDialogueItem* AItem) const
+{
+  // The stored name only: an empty one means "the speaker's name", which the
+  // item works out itself and must not be stored in its place.
+  auto* Edit = new QLineEdit(AItem->StoredDisplayName());
+  Edit->setPlaceholderText(QStringLiteral("the speaker's name"));
+  return Edit;
+}
+
+void TVeltrixDialogueFlowChartFrame::DoEditorControlSave(QObject* AItem, QWidget* ACtrl, const QString& APropName,
+                                                         bool& AHandled)
+{
+  auto* Item = qobject_cast<TVeltrixDialogueItem*>(AItem);
+  auto* Chooser = qobject_cast<QComboBox*>(ACtrl);
+  if (!Item || !Chooser || APropName != QLatin1String("Character"))
+    return;
+  AHandled = true;
+  const QVariant Choice = Chooser->currentData();
+  if (Choice.metaType() == QMetaType::fromType<QString>())
+    return; // the stored text that names no character, kept as it is
+  auto* Character = qobject_cast<TVeltrixDialogueCharacter*>(Choice.value<QObject*>());
+  // An unchanged choice keeps the stored text, be it an identifier or a name.
+  if (Character == Item->CharacterRef() && (Character || Item->Character().isEmpty()))
+    return;
+  Item->SetCharacterRef(Character);
 }
 
 void TVeltrixDialogueFlowChartFrame::DetachReferenceLines(TFlowChartPattern* APattern)
@@ -305,6 +358,7 @@ void TVeltrixDialogueFlowChartFrame::DetachReferenceLines(TFlowChartPattern* APa
 
 void TVeltrixDialogueFlowChartFrame::DoEditorApply(QObject* AItem, TFlowChartPattern* AUIElement)
 {
+  MarkModified();
   auto* Element = qobject_cast<TVeltrixDialogueCustomItem*>(AItem);
   auto* Pattern = qobject_cast<TFlowChartContainerPattern*>(AUIElement);
   if (!Element || !Pattern)

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
@@ -107,6 +108,19 @@ void TVeltrixDialogueFlowChartFrame::UpdateTreeView()
     FManager->UpdateTreeView();
 }
 
+void TVeltrixDialogueFlowChartFrame::SetModified(bool AValue)
+{
+  if (std::exchange(FModified, AValue) != AValue)
+    emit ModifiedChanged(AValue);
+}
+
+void TVeltrixDialogueFlowChartFrame::MarkModified()
+{
+  if (FDrawingChart || FDestroying || VeltrixDialogueChart::ClearingFlowChart)
+    return;
+  SetModified(true);
+}
+
 TVeltrixDialogueFlowChartFrame::TVeltrixDialogueFlowChartFrame(QWidget* AParent)
   : QFrame(AParent)
 {
@@ -152,6 +166,10 @@ void TVeltrixDialogueFlowChartFrame::BuildLayout()
                                    bool& AHandled) {
     return DoEditorControlLoad(AParent, AItem, AName, AType, AKind, AValue, AWritable, AHandled);
   };
+  FEditorF->OnControlSave = [this](QObject* AItem, QWidget* ACtrl, const QString& APropName, const QString&,
+                                   TValueKind, QMetaType, const QMetaProperty&, const TValue&, bool& AHandled) {
+    DoEditorControlSave(AItem, ACtrl, APropName, AHandled);
+  };
   FEditorF->OnUnknownType = [this](QObject* AItem, const QString& AName, QMetaType AType, TValueKind AKind,
                                    const TValue& AValue, bool AWritable) {
     return DoEditorUnknownType(AItem, AName, AType, AKind, AValue, AWritable);
@@ -171,6 +189,8 @@ void TVeltrixDialogueFlowChartFrame::BuildLayout()
   }
   FTranslation->hide();
   FParameters->hide();
+  FTranslation->OnChanged = [this] { MarkModified(); };
+  FParameters->OnChanged = [this] { MarkModified(); };
 
   auto* Layout = new QVBoxLayout(this);
   Layout->setContentsMargins(0, 0, 0, 0);
@@ -300,6 +320,7 @@ TFlowChartPattern* TVeltrixDialogueFlowChartFrame::TemplatePattern(const QString
 
 void TVeltrixDialogueFlowChartFrame::ShowDialogueSystem(TVeltrixDialogueSystem* ASystem, bool AOwnsDialogue)
 {
+  SetModified(false);
   const THoldTreeUpdates Hold(this);
   FDlgGrpCmbBx->clear();
   FDialogueSys = ASystem;
@@ -318,10 +339,14 @@ void TVeltrixDialogueFlowChartFrame::ShowDialogueSystem(TVeltrixDialogueSystem* 
 
 void TVeltrixDialogueFlowChartFrame::LoadDialogueSystemFromFile(const QString& AFileName)
 {
+  // Read into a system of its own first: a file that fails to load leaves
+  // the system on show as it was.
+  auto Loaded = std::make_unique<TVeltrixDialogueSystem>();
+  Loaded->LoadFromFile(AFileName);
   Cleanup();
   FOwnsDialogue = true;
-  FDialogueSys = new TVeltrixDialogueSystem(this);
-  FDialogueSys->LoadFromFile(AFileName);
+  FDialogueSys = Loaded.release();
+  FDialogueSys->setParent(this);
   ApplyLanguage();
   ShowDialogueSystem(FDialogueSys, true);
 }
@@ -357,6 +382,7 @@ void TVeltrixDialogueFlowChartFrame::DoDialogueChange()
 
 void TVeltrixDialogueFlowChartFrame::DoLanguageChange()
 {
+  MarkModified();
   ApplyLanguage();
 }
 
@@ -414,6 +440,7 @@ QString TVeltrixDialogueFlowChartFrame::GetCurrentLanguageName() const
 
 TFlowChartContainerPattern* TVeltrixDialogueFlowChartFrame::LoadDialogue(TVeltrixDialogue* ADlg)
 {
+  const QScopedValueRollback Drawing(FDrawingChart, true);
   const THoldTreeUpdates Hold(this);
   FReferences.clear();
   FCurrentDialogue = ADlg;
@@ -713,6 +740,7 @@ void TVeltrixDialogueFlowChartFrame::GetCharacterDisplayName(TFlowChartPattern* 
 
 void TVeltrixDialogueFlowChartFrame::DoPatternMoved(TFlowChartPattern* ASender)
 {
+  MarkModified();
   if (auto* Element = qobject_cast<TVeltrixDialogueCustomItem*>(ASender->Instance())) {
     const QPointF At = ASender->AbsolutePosition();
     Element->SetPosition(TPointF{static_cast<float>(At.x()), static_cast<float>(At.y())});
@@ -721,6 +749,7 @@ void TVeltrixDialogueFlowChartFrame::DoPatternMoved(TFlowChartPattern* ASender)
 
 void TVeltrixDialogueFlowChartFrame::DoItemAttached(TFlowChartPattern* AOwner, TFlowChartPattern* AChild)
 {
+  MarkModified();
   auto* Item = qobject_cast<TVeltrixDialogueItem*>(AChild->Instance());
   auto* OwnerElement = qobject_cast<TVeltrixDialogueParentItem*>(AOwner->Instance());
   if (!Item || !OwnerElement)

@@ -66,6 +66,13 @@ public:
   TVeltrixDialogue* CurrentDialogue() const { return FCurrentDialogue; }
   void SetCurrentDialogue(TVeltrixDialogue* AValue) { FCurrentDialogue = AValue; }
   bool OwnsDialogue() const { return FOwnsDialogue; }
+  // Whether the system changed since it was loaded or saved; whoever loads
+  // or saves it sets this back.
+  bool Modified() const { return FModified; }
+  void SetModified(bool AValue);
+  // What every change to the model made on the chart calls. Drawing or
+  // emptying the chart changes nothing.
+  void MarkModified();
 
   // --- parts, for the window and for tests
   TFlowChartFrame* FlowChart() const { return FFlowChart; }
@@ -124,6 +131,8 @@ public:
   virtual float DoEditorControlLoad(TFlowChartInputRows* AParent, QObject* AItem, const QString& AName,
                                     QMetaType AType, TValueKind ATypeKind, const TValue& AValue, bool AIsWritable,
                                     bool& AHandled);
+  // Writes the character chooser back: the chosen character's identifier.
+  virtual void DoEditorControlSave(QObject* AItem, QWidget* ACtrl, const QString& APropName, bool& AHandled);
   virtual float DoEditorUnknownType(QObject* AItem, const QString& AName, QMetaType AType, TValueKind ATypeKind,
                                     const TValue& AValue, bool AIsWritable);
 
@@ -145,6 +154,9 @@ public:
   static void GetPatternDisplayName(TFlowChartPattern* ASender, QString& AName);
   static void GetCharacterDisplayName(TFlowChartPattern* ASender, QString& AName);
 
+signals:
+  void ModifiedChanged(bool AModified);
+
 private:
   // Rebuilds the manager's tree, or, while tree updates are held, once the
   // outermost hold ends: drawing or refreshing a chart updates many patterns.
@@ -165,6 +177,9 @@ private:
   void DoDialogueChange();
   void DoLanguageChange();
   void ForgetEdit();
+  // The editor's rows for an item's speaker and display name.
+  QWidget* NewCharacterChooser(TVeltrixDialogueItem* AItem) const;
+  QWidget* NewDisplayNameEdit(TVeltrixDialogueItem* AItem) const;
   void DetachReferenceLines(TFlowChartPattern* APattern);
   TFlowChartPattern* PatternOfSender(QObject* ASender) const;
   template <class TVisit>
@@ -198,6 +213,8 @@ private:
   QPointer<TVeltrixDialogue> FCurrentDialogue;
   QList<TItemReference> FReferences;
   bool FDestroying = false;
+  bool FModified = false;
+  bool FDrawingChart = false;
   int FTreeUpdateHolds = 0;
   bool FTreeUpdatePending = false;
 };

@@ -21,6 +21,8 @@ constexpr int PanelHeight = 480;
 constexpr int RowHeight = 32;
 constexpr int ButtonBarHeight = 50;
 constexpr int ButtonWidth = 80;
+// Narrower than that the buttons' texts would be cut.
+constexpr int ButtonMinimumWidth = 56;
 constexpr int HeaderHeight = 32;
 
 // Holds the updating flag for one load or apply and drops it on every way out.
@@ -41,7 +43,10 @@ QToolButton* NewButton(QWidget* AParent, const QString& AText, const QString& AS
   auto* Button = new QToolButton(AParent);
   Button->setText(AText);
   Button->setObjectName(AStyleName);
-  Button->setFixedWidth(ButtonWidth);
+  // Up to 80 wide, narrower in a narrow panel: all four must show whole.
+  Button->setMinimumWidth(ButtonMinimumWidth);
+  Button->setMaximumWidth(ButtonWidth);
+  Button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   Button->setToolButtonStyle(Qt::ToolButtonTextOnly);
   return Button;
 }
@@ -231,7 +236,11 @@ void TVeltrixDialogueMapGridFrame::ApplyMap(TVeltrixDialogueCustomItem* AItem)
       TVeltrixDialogService::Current().ShowMessage(FCaptions.DuplicateKey.arg(Repeated));
       return;
     }
+    // Every selection change applies the grid: only a different map is a change.
+    const bool Changes = Rows != ReadMap(AItem);
     WriteMap(AItem, Rows);
+    if (Changes)
+      Changed();
   }
   LoadMap(AItem);
 }
@@ -257,6 +266,7 @@ void TVeltrixDialogueMapGridFrame::Btn_AddClick()
   if (!TVeltrixDialogService::Current().InputQuery(FCaptions.AddCaption, FCaptions.AddPrompts, Values) || !FItem)
     return;
   SetEntry(FItem, Values.value(0), Values.value(1));
+  Changed();
   LoadMap(FItem);
 }
 
@@ -270,6 +280,7 @@ void TVeltrixDialogueMapGridFrame::Btn_RemoveClick()
   if (TVeltrixDialogService::Current().Confirm(FCaptions.RemoveQuestion) != QMessageBox::Yes || !FItem)
     return;
   RemoveEntry(FItem, Key);
+  Changed();
   LoadMap(FItem);
 }
 
@@ -278,7 +289,14 @@ void TVeltrixDialogueMapGridFrame::Btn_ClearClick()
   if (TVeltrixDialogService::Current().Confirm(FCaptions.ClearQuestion) != QMessageBox::Yes || !FItem)
     return;
   WriteMap(FItem, TEntries());
+  Changed();
   LoadMap(FItem);
+}
+
+void TVeltrixDialogueMapGridFrame::Changed()
+{
+  if (OnChanged)
+    OnChanged();
 }
 
 void TVeltrixDialogueMapGridFrame::Btn_RefreshClick()

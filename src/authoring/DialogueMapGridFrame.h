@@ -8,6 +8,7 @@
 #include <QPair>
 #include <QPointer>
 #include <QStringList>
+#include <functional>
 
 class QLabel;
 class QTableWidget;
@@ -43,6 +44,9 @@ public:
   TVeltrixDialogueCustomItem* Item() const { return FItem; }
   // True only inside a load or an apply.
   bool IsUpdating() const { return FIsUpdating; }
+
+  // Raised after the element's map was changed through the grid.
+  std::function<void()> OnChanged;
 
   QTableWidget* Grid() const;
   QLabel* Header() const { return FHeader; }
@@ -92,6 +96,7 @@ protected:
 
 private:
   void BuildButtons();
+  void Changed();
   void AttachSelectionHandler();
   // The rows with a key, in grid order.
   TEntries GridRows() const;

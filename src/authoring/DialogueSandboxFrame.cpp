@@ -109,6 +109,13 @@ void TVeltrixDialogueSandboxFrame::BuildLayout()
   FMemo1->setReadOnly(true);
   FMemo1->setFixedHeight(128);
 
+  // Hidden parts keep their room: the boxes stay at the top, the answers in
+  // the middle and the transcript with Skip at the bottom, whatever is shown.
+  for (QWidget* Part : {static_cast<QWidget*>(FAnswerContainer), static_cast<QWidget*>(FSkipButton)}) {
+    QSizePolicy Policy = Part->sizePolicy();
+    Policy.setRetainSizeWhenHidden(true);
+    Part->setSizePolicy(Policy);
+  }
   auto* Layout = new QVBoxLayout(this);
   Layout->setContentsMargins(8, 8, 8, 0);
   Layout->setSpacing(8);
@@ -151,7 +158,10 @@ void TVeltrixDialogueSandboxFrame::ShowDialogue(TVeltrixDialogue* ADialogue)
   if (!FDialogue)
     return;
   Attach(FCloned);
-  FDialogue->Start();
+  if (FDialogue->Items()->Count() == 0)
+    NoteEmptyDialogue(FDialogue);
+  else
+    FDialogue->Start();
 }
 
 void TVeltrixDialogueSandboxFrame::Clear()

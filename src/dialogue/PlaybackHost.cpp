@@ -120,6 +120,12 @@ void TVeltrixPlaybackHost::DoStartDialogue(TVeltrixDialogue* ADialogue, const QL
     SetSkipVisible(true);
 }
 
+void TVeltrixPlaybackHost::NoteEmptyDialogue(TVeltrixDialogue* ADialogue)
+{
+  FTranscript.clear();
+  Write(QStringLiteral("%1 Dialogue %2 has no items").arg(Now(), ADialogue ? ADialogue->Ident() : QString()));
+}
+
 void TVeltrixPlaybackHost::DoStopDialogue(TVeltrixDialogue* ADialogue)
 {
   Clear();

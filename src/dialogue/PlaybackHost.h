@@ -42,6 +42,9 @@ public:
 
   // Hides the question, the flow text, the answers and Skip.
   void Clear();
+  // A dialogue without items does not start and raises no notification: the
+  // transcript starts afresh with one line that says so.
+  void NoteEmptyDialogue(TVeltrixDialogue* ADialogue);
 
 protected:
   // Presentation hooks; the defaults do nothing.

@@ -7,6 +7,7 @@
 
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -115,6 +116,9 @@ void TFlowChartEditorFrame::Load(QObject* AInstance)
     return;
   }
   BuildRows();
+  // Another element starts at its first row, not where the last one was left.
+  FScrollBox->verticalScrollBar()->setValue(0);
+  FScrollBox->horizontalScrollBar()->setValue(0);
   show();
   if (OnEdit)
     OnEdit(FInstance, FUIElement);

@@ -1,5 +1,7 @@
 #include "flowchart/FlowChartInputRows.h"
 
+#include "flowchart/FlowChartWheelGuard.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -17,9 +19,11 @@ namespace {
 constexpr const char* TagStringName = "TagString";
 constexpr const char* TagNumberName = "TagNumber";
 constexpr const char* ComponentName = "Component";
+constexpr const char* CaptionName = "Caption";
 constexpr int ControlHeight = 32;
 constexpr int MemoHeight = 128;
 constexpr int LabelWidth = 72;
+constexpr int ComponentBoxWidth = 44;
 // The whole single-precision range, negatives included.
 constexpr double FloatLimit = std::numeric_limits<float>::max();
 
@@ -28,6 +32,8 @@ void Tag(QWidget* AControl, const QString& ATagString, int ATagNumber, bool AEna
   AControl->setProperty(TagStringName, ATagString);
   AControl->setProperty(TagNumberName, ATagNumber);
   AControl->setEnabled(AEnabled);
+  if (qobject_cast<QAbstractSpinBox*>(AControl) || qobject_cast<QComboBox*>(AControl))
+    TFlowChartWheelGuard::Guard(AControl);
 }
 
 QDoubleSpinBox* NewFloatBox(double AValue, int ADecimals)
@@ -116,6 +122,7 @@ int TFlowChartInputRows::TagNumber(const QObject* AControl)
 
 void TFlowChartInputRows::Clear()
 {
+  FCaptionWidth = LabelWidth;
   while (FLayout->count() > 1) {
     QLayoutItem* Item = FLayout->takeAt(0);
     delete Item->widget();
@@ -138,8 +145,8 @@ void TFlowChartInputRows::AddLabelled(QWidget* ARow, QWidget* AControl, const TR
   // The caption sits in the 92 pixels left of the control; the control keeps 12 on its right.
   Layout->setContentsMargins(16, 4, 12, 4);
   Layout->setSpacing(4);
-  auto* Label = new QLabel(AOptions.Caption);
-  Label->setFixedWidth(LabelWidth);
+  auto* Label = new QLabel(AOptions.Caption, ARow);
+  FitCaption(Label);
   Label->setProperty(TagNumberName, AOptions.TagNumber);
   Layout->addWidget(Label);
   Layout->addWidget(AControl, 1);
@@ -223,8 +230,8 @@ int TFlowChartInputRows::AddVectorRow(const TValue& AValue, const TRowOptions& A
   auto* Layout = new QHBoxLayout(Group);
   Layout->setContentsMargins(0, 0, 0, 0);
   Layout->setSpacing(4);
-  auto* Title = new QLabel(AOptions.Caption);
-  Title->setFixedWidth(LabelWidth);
+  auto* Title = new QLabel(AOptions.Caption, Group);
+  FitCaption(Title);
   Layout->addWidget(Title);
   const QString Tag = AOptions.TagString.isEmpty() ? AOptions.Caption : AOptions.TagString;
   for (const auto& [Letter, Component] : Components(AValue)) {
@@ -235,13 +242,28 @@ int TFlowChartInputRows::AddVectorRow(const TValue& AValue, const TRowOptions& A
     QDoubleSpinBox* Box = NewFloatBox(Component, 4);
     // Narrow boxes without step buttons, so a point fits the side panel.
     Box->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    Box->setFixedWidth(48);
+    Box->setFixedWidth(ComponentBoxWidth);
     Box->setProperty(ComponentName, QString(Letter));
     ::Tag(Box, Tag + u'.' + Letter, AOptions.TagNumber, AOptions.Enabled);
     Layout->addWidget(Box);
   }
   Layout->addStretch();
   return RowHeight;
+}
+
+void TFlowChartInputRows::FitCaption(QLabel* ALabel)
+{
+  // The captions share one width, wide enough for the longest, so that no
+  // caption is cut and the fields line up.
+  ALabel->setProperty(CaptionName, true);
+  const int Wanted = std::max(LabelWidth, ALabel->sizeHint().width());
+  if (Wanted > FCaptionWidth) {
+    FCaptionWidth = Wanted;
+    for (QLabel* Caption : findChildren<QLabel*>())
+      if (Caption->property(CaptionName).toBool())
+        Caption->setFixedWidth(FCaptionWidth);
+  }
+  ALabel->setFixedWidth(FCaptionWidth);
 }
 
 QList<QWidget*> TFlowChartInputRows::ValueControls() const

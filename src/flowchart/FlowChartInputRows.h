@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 
+class QLabel;
 class QVBoxLayout;
 
 // The rows that edit typed values, one row per value, chosen by the value's
@@ -54,6 +55,8 @@ private:
   QWidget* NewRow(int AHeight);
   void AddLabelled(QWidget* ARow, QWidget* AControl, const TRowOptions& AOptions);
   int AddVectorRow(const TValue& AValue, const TRowOptions& AOptions);
+  void FitCaption(QLabel* ALabel);
 
   QVBoxLayout* FLayout;
+  int FCaptionWidth = 72;
 };

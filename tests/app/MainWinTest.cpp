@@ -6,13 +6,28 @@
 #include "dialogue/DialogueSystem.h"
 #include "flowchart/FlowChartFrame.h"
 
+#include "authoring/DialogueTranslationFrame.h"
+#include "flowchart/FlowChartEditorFrame.h"
+#include "flowchart/FlowChartInputRows.h"
+#include "flowchart/FlowChartManagerFrame.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSettings>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -34,12 +49,28 @@ int PatternsOnChart(const TMainWin& AWindow)
   return static_cast<int>(AWindow.FlowChart()->FlowChart()->findChildren<TFlowChartDialoguePattern*>().size());
 }
 
+// Points the settings at a folder of the test's own, so that no test reads or
+// writes the user's recent files.
+class TTestSettings
+{
+public:
+  TTestSettings()
+  {
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, FFolder.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, FFolder.path());
+  }
+
+private:
+  QTemporaryDir FFolder;
+};
+
 class TMainWindow : public testing::Test
 {
 protected:
   ~TMainWindow() override
   {
-    // Closing asks; the test's window goes without a question.
+    // The test's window goes without a question.
+    Window.FlowChart()->SetModified(false);
     Dialogs.Answers.clear();
   }
 
@@ -49,6 +80,33 @@ protected:
     Window.MenuItem2Click();
   }
 
+  // A copy of a sample that saving may overwrite.
+  QString CopyOfSample(const char* AName)
+  {
+    const QString Copy = Files.filePath(QLatin1String(AName));
+    QFile::remove(Copy);
+    EXPECT_TRUE(QFile::copy(Sample(AName), Copy));
+    return Copy;
+  }
+
+  // Moves a pattern, as dragging it does: a change to the system.
+  void Change(const QString& AIdent = QStringLiteral("f_hello"))
+  {
+    TFlowChartPattern* Pattern = Window.FlowChart()->FindPatternByIdent(AIdent);
+    ASSERT_NE(Pattern, nullptr);
+    Pattern->TranslatePosition(QPointF(16, 8));
+  }
+
+  QString Broken()
+  {
+    QFile File(Files.filePath("broken.dia"));
+    EXPECT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write("<dialogues><dialogue id=");
+    return File.fileName();
+  }
+
+  TTestSettings Settings;
+  QTemporaryDir Files;
   TScriptedDialogService Dialogs;
   TMainWin Window;
 };
@@ -84,27 +142,117 @@ TEST_F(TMainWindow, OpensASampleAndPlaysItInTheSandbox)
   EXPECT_EQ(Window.FlowChart()->CurrentDialogue()->CurrentItem(), nullptr);
 }
 
-TEST_F(TMainWindow, NewAsksFirstAndReplacesTheSystemOnYes)
+TEST_F(TMainWindow, NewWithoutChangesAsksNothingAndStartsAnEmptySystem)
 {
-  Dialogs.Answers = {QMessageBox::Yes};
   Window.MenuItem4Click();
-  EXPECT_EQ(Dialogs.Asked.last(), "Would you like to create a new Dialogue-System?");
+  EXPECT_TRUE(Dialogs.Asked.isEmpty());
   ASSERT_NE(Window.FlowChart()->DialogueSystem(), nullptr);
 
   OpenSample("hello.dia");
-  TVeltrixDialogueSystem* Loaded = Window.FlowChart()->DialogueSystem();
-  Dialogs.Answers = {QMessageBox::No};
   Window.MenuItem4Click();
-  EXPECT_EQ(Dialogs.Asked.last(), "Would you like to create a new Dialogue-System?\n\r"
-                                  "The loaded Dialogue-System will be removed. Changes made, will be lost.");
-  EXPECT_EQ(Window.FlowChart()->DialogueSystem(), Loaded);
-  EXPECT_EQ(PatternsOnChart(Window), 8);
-
-  Dialogs.Answers = {QMessageBox::Yes};
-  Window.MenuItem4Click();
-  EXPECT_NE(Window.FlowChart()->DialogueSystem(), nullptr);
+  EXPECT_TRUE(Dialogs.Asked.isEmpty());
   EXPECT_EQ(Window.FlowChart()->DialogueSystem()->Dialogues()->Count(), 0);
   EXPECT_EQ(PatternsOnChart(Window), 0);
+  EXPECT_EQ(Window.windowTitle(), "Veltrix - Dialogue Designer");
+}
+
+TEST_F(TMainWindow, TheTitleNamesTheFileAndMarksChanges)
+{
+  const QString Copy = CopyOfSample("hello.dia");
+  Dialogs.Files = {Copy};
+  Window.MenuItem2Click();
+  EXPECT_EQ(Window.windowTitle(), "Veltrix - Dialogue Designer - hello.dia");
+  Change();
+  EXPECT_TRUE(Window.FlowChart()->Modified());
+  EXPECT_EQ(Window.windowTitle(), "Veltrix - Dialogue Designer - hello.dia *");
+
+  // Save writes the file it came from, without a chooser or a box.
+  Window.SaveAction()->trigger();
+  EXPECT_EQ(Window.windowTitle(), "Veltrix - Dialogue Designer - hello.dia");
+  EXPECT_TRUE(Dialogs.Messages.isEmpty());
+  TVeltrixDialogueSystem Saved;
+  Saved.LoadFromFile(Copy);
+  EXPECT_FLOAT_EQ(Saved.Dialogues()->Item(0)->Items()->Item(0)->Position().X,
+                  Window.FlowChart()->DialogueSystem()->Dialogues()->Item(0)->Items()->Item(0)->Position().X);
+  EXPECT_EQ(Window.SaveAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+  EXPECT_EQ(Window.SaveAsAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+}
+
+TEST_F(TMainWindow, SaveWithoutAFileChoosesOne)
+{
+  Window.MenuItem4Click();
+  Window.FlowChart()->MarkModified();
+  const QString Target = Files.filePath("new.dia");
+  Dialogs.Files = {Target};
+  Window.SaveAction()->trigger();
+  EXPECT_EQ(Dialogs.Prompts.last(), "Select a file to store ...");
+  EXPECT_TRUE(QFile::exists(Target));
+  EXPECT_EQ(Window.FileName(), Target);
+  EXPECT_EQ(Window.windowTitle(), "Veltrix - Dialogue Designer - new.dia");
+}
+
+// New, Open and closing the window offer to save only when there are changes.
+TEST_F(TMainWindow, CommandsThatDropTheSystemOfferToSaveChanges)
+{
+  enum class TCommand { New, Open, Close };
+  struct TCase
+  {
+    TCommand Command;
+    QMessageBox::StandardButton Answer;
+    bool Proceeds;
+  };
+  const TCase Cases[] = {
+    {TCommand::New, QMessageBox::Cancel, false},  {TCommand::New, QMessageBox::Discard, true},
+    {TCommand::New, QMessageBox::Save, true},     {TCommand::Open, QMessageBox::Cancel, false},
+    {TCommand::Open, QMessageBox::Discard, true}, {TCommand::Open, QMessageBox::Save, true},
+    {TCommand::Close, QMessageBox::Cancel, false}, {TCommand::Close, QMessageBox::Discard, true},
+    {TCommand::Close, QMessageBox::Save, true},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(testing::Message() << "command " << int(Case.Command) << ", answer " << Case.Answer);
+    Dialogs.Asked.clear();
+    const QString Copy = CopyOfSample("hello.dia");
+    const QByteArray Before = [&] {
+      QFile File(Copy);
+      File.open(QIODevice::ReadOnly);
+      return File.readAll();
+    }();
+    Dialogs.Files = {Copy};
+    Window.MenuItem2Click();
+    Window.show();
+    Change();
+    const QPointer<TVeltrixDialogueSystem> Edited = Window.FlowChart()->DialogueSystem();
+    Dialogs.Answers = {Case.Answer};
+    if (Case.Command == TCommand::New)
+      Window.MenuItem4Click();
+    if (Case.Command == TCommand::Open) {
+      if (Case.Proceeds)
+        Dialogs.Files = {Sample("tavern.dia")};
+      Window.MenuItem2Click();
+    }
+    if (Case.Command == TCommand::Close) {
+      EXPECT_EQ(Window.close(), Case.Proceeds);
+    }
+    EXPECT_EQ(Dialogs.Asked, QStringList("Do you want to save the changes to \"hello.dia\"?"));
+    EXPECT_TRUE(Dialogs.Files.empty());
+    QFile File(Copy);
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+    EXPECT_EQ(File.readAll() != Before, Case.Answer == QMessageBox::Save);
+    if (Case.Proceeds) {
+      EXPECT_TRUE(Edited.isNull()) << "the edited system is released";
+    } else {
+      EXPECT_EQ(Window.FlowChart()->DialogueSystem(), Edited);
+      EXPECT_TRUE(Window.FlowChart()->Modified());
+    }
+    // Without changes the same command asks nothing.
+    Dialogs.Asked.clear();
+    Window.FlowChart()->SetModified(false);
+    Window.MenuItem4Click();
+    EXPECT_TRUE(Dialogs.Asked.isEmpty());
+  }
+  Window.show();
+  EXPECT_TRUE(Window.close());
+  EXPECT_TRUE(Dialogs.Asked.isEmpty());
 }
 
 TEST_F(TMainWindow, SavesAsAFileThatReadsBack)
@@ -128,25 +276,64 @@ TEST_F(TMainWindow, SavesAsAFileThatReadsBack)
   EXPECT_TRUE(Dialogs.Messages.last().startsWith("Failed to save to dialogue file: "));
 }
 
-TEST_F(TMainWindow, AnUnreadableFileLeavesAnEmptyChart)
+TEST_F(TMainWindow, AnUnreadableFileKeepsTheSystemOnShow)
 {
   OpenSample("tavern.dia");
-  QTemporaryDir Dir;
-  QFile Broken(Dir.filePath("broken.dia"));
-  ASSERT_TRUE(Broken.open(QIODevice::WriteOnly));
-  Broken.write("<dialogues><dialogue id=");
-  Broken.close();
-  Dialogs.Files = {Broken.fileName()};
+  Change("q_welcome");
+  TVeltrixDialogueSystem* Edited = Window.FlowChart()->DialogueSystem();
+  const QString File = Broken();
+  Dialogs.Answers = {QMessageBox::Discard};
+  Dialogs.Files = {File};
   Window.MenuItem2Click();
-  ASSERT_EQ(Dialogs.Messages.size(), 1);
-  EXPECT_TRUE(Dialogs.Messages[0].startsWith("Failed to open dialogue file: "));
-  EXPECT_GT(Dialogs.Messages[0].size(), QStringLiteral("Failed to open dialogue file: ").size());
-  EXPECT_EQ(PatternsOnChart(Window), 0);
+  ASSERT_EQ(Dialogs.Warnings.size(), 1);
+  const QString Warning = Dialogs.Warnings[0];
+  EXPECT_TRUE(Warning.startsWith("Failed to open dialogue file: ")) << Warning.toStdString();
+  EXPECT_TRUE(Warning.contains(QDir::toNativeSeparators(File))) << Warning.toStdString();
+  EXPECT_TRUE(Warning.contains("[\"")) << "the reader's message: " << Warning.toStdString();
+  EXPECT_EQ(Window.FlowChart()->DialogueSystem(), Edited);
+  EXPECT_GT(PatternsOnChart(Window), 0);
+  EXPECT_EQ(Window.FlowChart()->CurrentDialogue(), Edited->Dialogues()->Item(0));
+  EXPECT_EQ(Window.windowTitle(), "Veltrix - Dialogue Designer - tavern.dia *");
+  EXPECT_EQ(Window.RecentFiles(), QStringList(Sample("tavern.dia")));
 
   // Cancelling the chooser changes nothing.
+  Dialogs.Answers = {QMessageBox::Discard};
   Dialogs.Files = {QString()};
   Window.MenuItem2Click();
   EXPECT_EQ(Dialogs.Messages.size(), 1);
+  EXPECT_EQ(Window.FlowChart()->DialogueSystem(), Edited);
+}
+
+TEST_F(TMainWindow, RecentFilesKeepTheLastEightAndOpenAgain)
+{
+  QStringList Opened;
+  for (int I = 0; I < 10; ++I) {
+    const QString Copy = Files.filePath(QStringLiteral("copy%1.dia").arg(I));
+    ASSERT_TRUE(QFile::copy(Sample("hello.dia"), Copy));
+    Dialogs.Files = {Copy};
+    Window.MenuItem2Click();
+    Opened.prepend(Copy);
+  }
+  EXPECT_EQ(Window.RecentFiles(), Opened.mid(0, 8));
+  ASSERT_EQ(Window.RecentMenu()->actions().size(), 8);
+  // The choosers start in the folder used last.
+  Dialogs.Files = {QString()};
+  Window.MenuItem2Click();
+  EXPECT_EQ(Dialogs.Folders.last(), Files.path());
+
+  // Opening an older one again puts it first; the list outlives the window.
+  Window.RecentMenu()->actions()[3]->trigger();
+  EXPECT_EQ(Window.FileName(), Opened[3]);
+  TMainWin Another;
+  EXPECT_EQ(Another.RecentFiles().first(), Opened[3]);
+  EXPECT_EQ(Another.RecentMenu()->actions().size(), 8);
+
+  // A file that is gone leaves the list when it fails to open.
+  QFile::remove(Opened[5]);
+  Window.RecentMenu()->actions()[5]->trigger();
+  EXPECT_EQ(Dialogs.Warnings.size(), 1);
+  EXPECT_FALSE(Window.RecentFiles().contains(Opened[5]));
+  EXPECT_EQ(Window.FileName(), Opened[3]);
 }
 
 TEST_F(TMainWindow, F9StartsTheSandboxAndRestartsIt)
@@ -164,17 +351,119 @@ TEST_F(TMainWindow, F9StartsTheSandboxAndRestartsIt)
   EXPECT_EQ(Transcript(Window).first(), "OnStart.Dialogue: hello");
 }
 
-TEST_F(TMainWindow, ClosingAsksAndReleasesTheSystem)
+TEST_F(TMainWindow, ClosingReleasesTheSystem)
 {
   OpenSample("hello.dia");
   Window.show();
-  Dialogs.Answers = {QMessageBox::No};
-  EXPECT_FALSE(Window.close());
-  EXPECT_TRUE(Window.isVisible());
-  EXPECT_EQ(Dialogs.Asked.last(), "Do really want to quit?");
-  Dialogs.Answers = {QMessageBox::Yes};
   EXPECT_TRUE(Window.close());
+  EXPECT_TRUE(Dialogs.Asked.isEmpty());
   EXPECT_EQ(Window.FlowChart()->DialogueSystem(), nullptr);
+}
+
+TEST_F(TMainWindow, CtrlASelectsAllInGridsAndOpensTheFileMenuElsewhere)
+{
+  OpenSample("hello.dia");
+  Window.show();
+  QApplication::setActiveWindow(&Window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Window));
+  Window.EditElement("f_hello");
+  QTableWidget* Grid = Window.FlowChart()->Translation()->Grid();
+  ASSERT_GE(Grid->rowCount(), 2);
+  Grid->setFocus();
+  ASSERT_TRUE(Grid->hasFocus());
+  QTest::keyClick(Grid, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_FALSE(Window.FileMenu()->isVisible());
+  // In a cell being edited it selects the cell's whole text.
+  Grid->editItem(Grid->item(0, 1));
+  auto* Cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_NE(Cell, nullptr);
+  Cell->deselect();
+  QTest::keyClick(Cell, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_FALSE(Window.FileMenu()->isVisible());
+  EXPECT_EQ(Cell->selectedText(), Grid->item(0, 1)->text());
+  Grid->setFocus();
+
+  Window.FlowChart()->FlowChart()->setFocus();
+  QTest::keyClick(Window.FlowChart()->FlowChart(), Qt::Key_A, Qt::ControlModifier);
+  EXPECT_TRUE(Window.FileMenu()->isVisible());
+  Window.FileMenu()->close();
+}
+
+TEST_F(TMainWindow, TabsFillTheWidthAndTheWindowKeepsAMinimumSize)
+{
+  Window.resize(1024, 768);
+  Window.show();
+  QCoreApplication::processEvents();
+  const QTabBar* Bar = Window.TabControl()->tabBar();
+  EXPECT_GE(Bar->tabRect(0).width() + Bar->tabRect(1).width(), Window.TabControl()->width() - 2);
+  EXPECT_GE(Window.minimumWidth(), 800);
+  EXPECT_GE(Window.minimumHeight(), 600);
+}
+
+// Whether AWidget lies within AView, left to right.
+bool ShowsWhole(const QWidget* AWidget, const QWidget* AView)
+{
+  const QRect In = QRect(AWidget->mapTo(AView, QPoint(0, 0)), AWidget->size());
+  return In.left() >= 0 && In.right() < AView->width();
+}
+
+TEST_F(TMainWindow, TheEditorShowsEveryRowWholeAndStartsAtTheTop)
+{
+  OpenSample("tavern.dia");
+  Window.resize(1024, 768);
+  Window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
+  TFlowChartEditorFrame* Editor = Window.FlowChart()->Editor();
+  QWidget* View = Editor->VertScrollBox()->viewport();
+  for (const char* Ident : {"tavern", "greta", "q_welcome", "e_bell", "e_wave"}) {
+    SCOPED_TRACE(Ident);
+    Window.EditElement(QLatin1String(Ident));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Editor->VertScrollBox()->horizontalScrollBar()->isVisible());
+    for (QLabel* Label : Editor->Grp_Fields()->findChildren<QLabel*>()) {
+      EXPECT_GE(Label->width(), Label->sizeHint().width()) << Label->text().toStdString();
+      EXPECT_TRUE(ShowsWhole(Label, View)) << Label->text().toStdString();
+    }
+    for (QWidget* Control : Editor->Grp_Fields()->ValueControls())
+      EXPECT_TRUE(ShowsWhole(Control, View)) << TFlowChartInputRows::TagString(Control).toStdString();
+    for (QToolButton* Button : Editor->VertScrollBox()->widget()->findChildren<QToolButton*>())
+      if (Button->isVisibleTo(Editor)) {
+        EXPECT_TRUE(ShowsWhole(Button, View)) << Button->text().toStdString();
+        EXPECT_GE(Button->width(), Button->sizeHint().width()) << Button->text().toStdString();
+      }
+    EXPECT_TRUE(ShowsWhole(Editor->Btn_Apply(), Editor));
+    // Left far down, the next element still starts at its first row.
+    QScrollBar* Scroll = Editor->VertScrollBox()->verticalScrollBar();
+    Scroll->setValue(Scroll->maximum());
+  }
+  Window.EditElement("f_rumour");
+  EXPECT_EQ(Editor->VertScrollBox()->verticalScrollBar()->value(), 0);
+}
+
+TEST_F(TMainWindow, APictureRunReportsAnUnreadableFileAndFails)
+{
+  const QString Picture = Files.filePath("window.png");
+  const QString File = Broken();
+  QProcess Run;
+  Run.setProcessEnvironment([&] {
+    QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+    Environment.insert("QT_QPA_PLATFORM", "offscreen");
+    // The program's settings go to the test's folder, not the user's.
+    Environment.insert("XDG_CONFIG_HOME", Files.path());
+    return Environment;
+  }());
+  Run.start(QStringLiteral(VELTRIX_DESIGNER), {"--screenshot", Picture, File});
+  ASSERT_TRUE(Run.waitForFinished(60000)) << "the run waited for someone";
+  EXPECT_EQ(Run.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(Run.exitCode(), 1);
+  const QString Errors = QString::fromUtf8(Run.readAllStandardError());
+  EXPECT_TRUE(Errors.contains(File + ": Failed to open dialogue file: ")) << Errors.toStdString();
+  EXPECT_FALSE(QFile::exists(Picture));
+
+  Run.start(QStringLiteral(VELTRIX_DESIGNER), {"--screenshot", Picture, Sample("hello.dia")});
+  ASSERT_TRUE(Run.waitForFinished(60000));
+  EXPECT_EQ(Run.exitCode(), 0) << Run.readAllStandardError().toStdString();
+  EXPECT_TRUE(QFile::exists(Picture));
 }
 
 } // namespace

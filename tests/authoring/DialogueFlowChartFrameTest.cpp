@@ -202,9 +202,10 @@ TEST_F(TFrameLoading, MovingAPatternMovesItsElement)
   EXPECT_FLOAT_EQ(At.Y, Pattern->AbsolutePosition().y());
 }
 
-TEST_F(TFrameLoading, FailedOpenLeavesNothingBehind)
+TEST_F(TFrameLoading, FailedOpenKeepsTheSystemOnShow)
 {
   Open("hello.dia");
+  TVeltrixDialogueSystem* Shown = Frame->DialogueSystem();
   PatternOf("f_hello")->EditButton()->Click();
   QTemporaryDir Dir;
   const QString Broken = Dir.filePath("broken.dia");
@@ -213,11 +214,10 @@ TEST_F(TFrameLoading, FailedOpenLeavesNothingBehind)
   File.write("<dialogues><dialogue id=\"x\"><items><item id=");
   File.close();
   EXPECT_ANY_THROW(Frame->LoadDialogueSystemFromFile(Broken));
-  EXPECT_EQ(PatternsOnChart(Frame.get()), 0);
-  EXPECT_EQ(Frame->CurrentDialogue(), nullptr);
-  EXPECT_EQ(Frame->CurrentEdit(), nullptr);
-  EXPECT_EQ(Frame->Editor()->Instance(), nullptr);
-  EXPECT_EQ(Frame->DialoguesList()->count(), 0);
+  EXPECT_EQ(Frame->DialogueSystem(), Shown);
+  EXPECT_EQ(PatternsOnChart(Frame.get()), 8);
+  EXPECT_EQ(Frame->CurrentDialogue(), Shown->Dialogues()->Item(0));
+  EXPECT_EQ(Frame->DialoguesList()->count(), 1);
 }
 
 // --- creating elements
@@ -458,7 +458,7 @@ TEST_F(TFrameEditing, EditButtonMarksThePatternAndTheChooserSetsTheCharacter)
   Chooser->setCurrentIndex(Chooser->findText("Traveller"));
   Frame->Editor()->Apply();
   auto* Item = ElementOf<TVeltrixDialogueItem>("f_rumour");
-  EXPECT_EQ(Item->Character(), "Traveller");
+  EXPECT_EQ(Item->Character(), "guest");
   EXPECT_EQ(Frame->CurrentEdit(), nullptr);
   EXPECT_FALSE(Rumour->Rectangle()->Stroke().Enabled);
   EXPECT_TRUE(Frame->Translation()->isHidden());

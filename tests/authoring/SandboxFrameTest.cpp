@@ -99,11 +99,58 @@ TEST_F(TSandbox, EmptyOrMissingDialogueLeavesTheSandboxEmpty)
 {
   Frame.ShowDialogue(nullptr);
   EXPECT_EQ(Frame.Cloned(), nullptr);
+  EXPECT_TRUE(Frame.Memo()->toPlainText().isEmpty());
   Frame.ShowDialogue(Dialogue);
   EXPECT_TRUE(Frame.QuestionBox()->isHidden());
   EXPECT_TRUE(Frame.FlowBox()->isHidden());
   EXPECT_TRUE(Frame.SkipButton()->isHidden());
-  EXPECT_TRUE(Frame.Memo()->toPlainText().isEmpty());
+  // Nothing starts, and the transcript says why.
+  EXPECT_EQ(Lines(Frame), QStringList("Dialogue d has no items"));
+  EXPECT_FALSE(Dialogue->Started());
+
+  // A run after one with items starts its transcript afresh.
+  AddItem(Dialogue->Items(), "f", TVeltrixDialogueItemKind::Flow, "Hi");
+  Frame.ShowDialogue(Dialogue);
+  EXPECT_EQ(Lines(Frame).first(), "OnStart.Dialogue: d");
+  Dialogue->Items()->Item(0)->deleteLater();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  Frame.ShowDialogue(Dialogue);
+  EXPECT_EQ(Lines(Frame), QStringList("Dialogue d has no items"));
+}
+
+// The question and flow boxes stay at the top and the transcript with Skip at
+// the bottom, whatever is on show.
+TEST_F(TSandbox, KeepsItsLayoutWhateverIsShown)
+{
+  TVeltrixDialogueItem* Question = AddItem(Dialogue->Items(), "q", TVeltrixDialogueItemKind::Question, "Tea?");
+  TVeltrixDialogueItem* Yes = AddItem(Question->Items(), "yes", TVeltrixDialogueItemKind::Answer, "Yes");
+  AddItem(Yes->Items(), "f", TVeltrixDialogueItemKind::Flow, "Here you are.");
+  auto Settle = [&] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  };
+  auto ExpectLayout = [&](const char* AState) {
+    SCOPED_TRACE(AState);
+    Settle();
+    const int Bottom = Frame.height();
+    EXPECT_EQ(Frame.SkipButton()->geometry().bottom(), Bottom - 1);
+    EXPECT_EQ(Frame.Memo()->geometry().bottom() + 8 + 1, Frame.SkipButton()->geometry().top());
+    for (QWidget* Box : {static_cast<QWidget*>(Frame.QuestionBox()), static_cast<QWidget*>(Frame.FlowBox())})
+      if (!Box->isHidden()) {
+        EXPECT_LE(Box->geometry().top(), 8 + 80 + 8);
+      }
+  };
+  ExpectLayout("empty");
+  Frame.ShowDialogue(Dialogue);
+  ExpectLayout("question");
+  QTest::mouseClick(Frame.AnswerControls()[0], Qt::LeftButton);
+  ASSERT_FALSE(Frame.FlowBox()->isHidden());
+  EXPECT_TRUE(Frame.QuestionBox()->isHidden());
+  ExpectLayout("flow");
+  EXPECT_EQ(Frame.FlowBox()->geometry().top(), 8);
+  Frame.DoSkipClick();
+  ASSERT_TRUE(Lines(Frame).contains("OnEnd.Dialogue: d"));
+  ExpectLayout("ended");
 }
 
 TEST_F(TSandbox, ADialogueOpeningWithAFlowTextCanBeSkipped)

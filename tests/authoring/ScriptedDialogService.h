@@ -26,8 +26,10 @@ public:
   std::deque<QString> Files;
 
   QStringList Asked;    // Confirm texts
-  QStringList Messages; // ShowMessage texts
+  QStringList Messages; // ShowMessage and ShowWarning texts
+  QStringList Warnings; // ShowWarning texts
   QStringList Prompts;  // InputQuery and ExecuteInput captions/titles
+  QStringList Folders;  // the folders the file choosers start in
 
   QMessageBox::StandardButton Confirm(const QString& AText) override
   {
@@ -41,7 +43,13 @@ public:
     Answers.pop_front();
     return Answer;
   }
+  QMessageBox::StandardButton AskToSave(const QString& AText) override { return Confirm(AText); }
   void ShowMessage(const QString& AText) override { Messages.append(AText); }
+  void ShowWarning(const QString& AText) override
+  {
+    Messages.append(AText);
+    Warnings.append(AText);
+  }
   bool InputQuery(const QString& ACaption, const QStringList&, QStringList& AValues) override
   {
     Prompts.append(ACaption);
@@ -53,8 +61,16 @@ public:
     return Next(Inputs, ATitle, AValues);
   }
 
-  QString GetOpenFileName(const QString& ATitle, const QString&, const QString&) override { return NextFile(ATitle); }
-  QString GetSaveFileName(const QString& ATitle, const QString&, const QString&) override { return NextFile(ATitle); }
+  QString GetOpenFileName(const QString& ATitle, const QString& AFolder, const QString&) override
+  {
+    Folders.append(AFolder);
+    return NextFile(ATitle);
+  }
+  QString GetSaveFileName(const QString& ATitle, const QString& AFolder, const QString&) override
+  {
+    Folders.append(AFolder);
+    return NextFile(ATitle);
+  }
 
 private:
   QString NextFile(const QString& ATitle)

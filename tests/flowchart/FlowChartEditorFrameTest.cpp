@@ -9,8 +9,14 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QApplication>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QTest>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
 
 namespace EditorTest {
@@ -387,6 +393,61 @@ TEST_F(EditorFrame, WriterErrorsLeaveEarlierPropertiesWritten)
   Editor->Btn_Apply()->click();
   SetUnhandledErrorHandler({});
   EXPECT_FALSE(Reported.isEmpty());
+}
+
+namespace {
+
+// One notch of the wheel turned towards the user over the middle of
+// AControl, delivered as the platform delivers it.
+void TurnWheel(QWidget* AControl)
+{
+  const QPointF At(AControl->width() / 2.0, AControl->height() / 2.0);
+  QWheelEvent Wheel(At, AControl->mapToGlobal(At), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  // Straight to the application: sendEvent would mark it as made by the
+  // program, and the application hands only the platform's wheel on to the
+  // parents of a control that ignores it.
+  QSpontaneKeyEvent::setSpontaneous(&Wheel);
+  QApplication::instance()->notify(AControl, &Wheel);
+}
+
+} // namespace
+
+TEST_F(EditorFrame, TheWheelChangesOnlyAFieldWithTheFocusAndElseScrolls)
+{
+  TEditedThing Thing;
+  Host.resize(320, 160);
+  Editor->resize(320, 160);
+  Editor->LoadInstance(&Thing);
+  Host.show();
+  QApplication::setActiveWindow(&Host);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Host));
+  QScrollBar* Scroll = Editor->VertScrollBox()->verticalScrollBar();
+  ASSERT_GT(Scroll->maximum(), 0) << "the rows must not fit for the test to mean anything";
+
+  auto* Count = Control<QSpinBox>("Count");
+  auto* Shade = Control<QComboBox>("Shade");
+  ASSERT_TRUE(Count && Shade);
+  for (QWidget* Field : {static_cast<QWidget*>(Count), static_cast<QWidget*>(Shade)}) {
+    SCOPED_TRACE(TFlowChartInputRows::TagString(Field).toStdString());
+    Scroll->setValue(0);
+    Editor->Btn_Apply()->setFocus();
+    TurnWheel(Field);
+    EXPECT_EQ(Count->value(), 3);
+    EXPECT_EQ(Shade->currentIndex(), 1);
+    EXPECT_GT(Scroll->value(), 0) << "the panel scrolls instead";
+    EXPECT_FALSE(Field->hasFocus()) << "the wheel does not take the focus";
+  }
+
+  // A field the user is typing in takes the wheel.
+  Scroll->setValue(0);
+  Count->setFocus();
+  ASSERT_TRUE(Count->hasFocus());
+  TurnWheel(Count);
+  EXPECT_NE(Count->value(), 3);
+  Shade->setFocus();
+  TurnWheel(Shade);
+  EXPECT_NE(Shade->currentIndex(), 1);
 }
 
 #include "FlowChartEditorFrameTest.moc"

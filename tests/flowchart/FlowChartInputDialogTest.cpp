@@ -146,6 +146,8 @@ TEST(InputDialog, ReadsBackEachKind)
   // The fractional box and then the components X, Y, then X, Y, Z, W.
   ASSERT_EQ(Floats.size(), 7);
   EXPECT_EQ(Floats[2]->value(), -2); // negative components are kept as they are
+  for (int I = 1; I < Floats.size(); ++I)
+    EXPECT_EQ(Floats[I]->width(), 44) << "component box " << I;
   Floats[0]->setValue(-0.5);
   Floats[5]->setValue(30);
   Controls<QPlainTextEdit>(Dialog)[0]->setPlainText(QStringLiteral("a\nb"));

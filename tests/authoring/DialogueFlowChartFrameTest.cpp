@@ -677,7 +677,7 @@ TEST_F(TFrameEditing, TheEditorLetsGoOfAnElementThatLeavesTheChart)
     {"unlinking the edited item's only line", "n_note",
      [](TAuthoringFixture& F) {
        F.Dialogs.Answers = {QMessageBox::Yes};
-       F.LineBetween("tavern", "n_note")->UnlinkerMouseUp(Qt::RightButton);
+       F.LineBetween("q_welcome", "n_note")->UnlinkerMouseUp(Qt::RightButton);
      }},
     {"switching the dialogue", "f_rumour", [](TAuthoringFixture& F) { F.Frame->DialoguesList()->setCurrentIndex(1); }},
     {"opening a file", "f_rumour", [](TAuthoringFixture& F) { F.Open("hello.dia"); }},
@@ -703,6 +703,7 @@ TEST_F(TFrameEditing, TheEditorLetsGoOfAnElementThatLeavesTheChart)
     EXPECT_EQ(Frame->CurrentEdit(), nullptr);
   }
   // Choosing an element shows the editor again.
+  Open("hello.dia");
   PatternOf("f_hello")->EditButton()->Click();
   EXPECT_FALSE(Frame->Editor()->isHidden());
   EXPECT_EQ(Frame->Editor()->Instance(), PatternOf("f_hello")->Instance());

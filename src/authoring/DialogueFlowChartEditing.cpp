@@ -158,8 +158,9 @@ void TVeltrixDialogueFlowChartFrame::DoCanLink(TFlowChartPattern* ASource, TFlow
 {
   // Existing patterns link only below an item; the dialogue takes new ones
   // from the templates. Events and characters stay where the model has them.
-  AAllowed = !(ADest && qobject_cast<TVeltrixDialogue*>(ADest->Instance())) &&
-             !(ASource && !qobject_cast<TVeltrixDialogueItem*>(ASource->Instance()));
+  const bool OntoDialogue = ADest && qobject_cast<TVeltrixDialogue*>(ADest->Instance());
+  const bool AnItem = !ASource || qobject_cast<TVeltrixDialogueItem*>(ASource->Instance());
+  AAllowed = !OntoDialogue && AnItem;
 }
 
 TFlowChartPattern* TVeltrixDialogueFlowChartFrame::HeirOf(TFlowChartPattern* AChild, TFlowChartPattern* AExcept)

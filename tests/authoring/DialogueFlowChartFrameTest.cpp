@@ -438,6 +438,18 @@ TEST_F(TFrameEditing, LinkingAnItemToASecondItemMakesItAReference)
   EXPECT_EQ(LineBetween("q_how", "f_glad")->Dash(), Qt::DotLine);
 }
 
+TEST_F(TFrameEditing, EventsStayWithTheItemThatHoldsThem)
+{
+  Open("tavern.dia");
+  TFlowChartDialoguePattern* Bell = PatternOf("e_bell");
+  PatternOf("a_ale")->PatternDragDrop(Bell, QPointF(5, 5));
+  EXPECT_EQ(Bell->parent(), PatternOf("q_welcome"));
+  EXPECT_TRUE(PatternOf("q_welcome")->IsContained(Bell));
+  EXPECT_FALSE(PatternOf("a_ale")->IsContained(Bell));
+  EXPECT_EQ(qobject_cast<TVeltrixDialogueItemEvent*>(Bell->Instance())->DialogueItem(),
+            ElementOf<TVeltrixDialogueItem>("q_welcome"));
+}
+
 TEST_F(TFrameEditing, UnlinkingFollowsTheAnswerAndTheLineKind)
 {
   Open("tavern.dia");

@@ -16,6 +16,7 @@
 #include "flowchart/FlowChartEditorFrame.h"
 #include "flowchart/FlowChartFrame.h"
 #include "flowchart/FlowChartInputRows.h"
+#include "flowchart/FlowChartLine.h"
 #include "flowchart/FlowChartManagerFrame.h"
 
 #include <QComboBox>
@@ -158,21 +159,76 @@ void TVeltrixDialogueFlowChartFrame::DoCanCreateEvent(TFlowChartPattern*, TFlowC
 
 // --- linking and unlinking
 
-void TVeltrixDialogueFlowChartFrame::DoCanLink(TFlowChartPattern*, TFlowChartPattern* ADest, bool& AAllowed)
+void TVeltrixDialogueFlowChartFrame::DoCanLink(TFlowChartPattern* ASource, TFlowChartPattern* ADest, bool& AAllowed)
 {
   // Existing patterns link only below an item; the dialogue takes new ones
-  // from the templates.
-  AAllowed = !(ADest && qobject_cast<TVeltrixDialogue*>(ADest->Instance()));
+  // from the templates. Events and characters stay where the model has them.
+  const bool OntoDialogue = ADest && qobject_cast<TVeltrixDialogue*>(ADest->Instance());
+  const bool AnItem = !ASource || qobject_cast<TVeltrixDialogueItem*>(ASource->Instance());
+  AAllowed = !OntoDialogue && AnItem;
 }
 
-void TVeltrixDialogueFlowChartFrame::DoCanUnlink(TFlowChartPattern*, TFlowChartPattern*, bool& AAllowed)
+TFlowChartPattern* TVeltrixDialogueFlowChartFrame::HeirOf(TFlowChartPattern* AChild, TFlowChartPattern* AExcept)
+{
+  for (TFlowChartPattern* Owner : AChild->LineOwners()) {
+    if (Owner == AExcept || Owner == AChild || !qobject_cast<TVeltrixDialogueParentItem*>(Owner->Instance()))
+      continue;
+    bool Below = false;
+    for (QObject* Up = Owner->parent(); Up && !Below; Up = Up->parent())
+      Below = Up == AChild;
+    if (!Below)
+      return Owner;
+  }
+  return nullptr;
+}
+
+QString TVeltrixDialogueFlowChartFrame::UnlinkRefusal(TFlowChartPattern* AOwner, TFlowChartPattern* AChild) const
+{
+  // Removing an item's parent line makes its reference its parent; an item
+  // whose other lines all come from below it would come to belong to itself.
+  if (!AOwner || !AChild || AChild->parent() != AOwner || AChild->CountLineOwners() < 2 || HeirOf(AChild, AOwner))
+    return QString();
+  return QStringLiteral("This item cannot be unlinked from its parent: its other links come from items below it!");
+}
+
+void TVeltrixDialogueFlowChartFrame::DoCanUnlink(TFlowChartPattern* AOwner, TFlowChartPattern* AChild,
+                                                 bool& AAllowed)
 {
   if (FIsEditing) {
     AAllowed = true;
     return;
   }
+  if (const QString Refusal = UnlinkRefusal(AOwner, AChild); !Refusal.isEmpty()) {
+    Dialogs().ShowMessage(Refusal);
+    AAllowed = false;
+    return;
+  }
   AAllowed = IsYes(QStringLiteral("Would really like to unlink these two patterns?\r\n"
                                   "This could delete eventually separated nodes from the graph!"));
+}
+
+bool TVeltrixDialogueFlowChartFrame::MoveUnderHeir(TFlowChartPattern* AChild)
+{
+  TFlowChartPattern* Heir = HeirOf(AChild, nullptr);
+  auto* Item = qobject_cast<TVeltrixDialogueItem*>(AChild->Instance());
+  if (!Heir || !Item)
+    return false;
+  // Among the heir's own children the item keeps the place its line has.
+  int Index = 0;
+  for (TFlowChartPattern* Attached : Heir->Attached()) {
+    if (Attached == AChild)
+      break;
+    if (Attached->parent() == Heir)
+      ++Index;
+  }
+  Item->SetCollection(qobject_cast<TVeltrixDialogueParentItem*>(Heir->Instance())->Items(), Index);
+  Item->SetReference(QString());
+  Item->SetKind(TVeltrixDialogueItemKind::Flow);
+  AChild->setParent(Heir);
+  if (PLinePair Pair = Heir->GetLinePair(AChild); Pair && Pair->Line)
+    Pair->Line->SetDash(Qt::SolidLine);
+  UpdateItemPattern(AChild);
+  return true;
 }
 
 void TVeltrixDialogueFlowChartFrame::DoUnattached(TFlowChartPattern* AOwner, TFlowChartPattern* AChild)
@@ -183,14 +239,22 @@ void TVeltrixDialogueFlowChartFrame::DoUnattached(TFlowChartPattern* AOwner, TFl
     return;
   auto* OwnerElement = qobject_cast<TVeltrixDialogueCustomItem*>(AOwner->Instance());
   auto* Item = qobject_cast<TVeltrixDialogueItem*>(AChild->Instance());
-  if (Item && OwnerElement && !Item->Reference().isEmpty() && Item->Reference() == OwnerElement->Ident()) {
+  const bool ParentLine = AChild->parent() == AOwner;
+  if (Item && OwnerElement && !ParentLine && !Item->Reference().isEmpty() &&
+      Item->Reference() == OwnerElement->Ident()) {
     Item->SetReference(QString());
     Item->SetKind(TVeltrixDialogueItemKind::Flow);
     UpdateItemPattern(AChild);
     return;
   }
+  if (AChild->IsDestroying())
+    return;
+  // Without its parent line the item goes under its reference, unless its
+  // parent is being deleted: then it goes with its parent's subtree.
+  if (ParentLine && !AOwner->IsDestroying() && AChild->CountLineOwners() > 0 && MoveUnderHeir(AChild))
+    return;
   // A pattern that hangs on nothing any more goes, and its element with it.
-  if (AChild->CountLineOwners() == 0 && !AChild->IsDestroying())
+  if (AChild->CountLineOwners() == 0)
     delete AChild;
 }
 
@@ -356,6 +420,44 @@ void TVeltrixDialogueFlowChartFrame::DetachReferenceLines(TFlowChartPattern* APa
       Owner->Detach(Pattern);
 }
 
+void TVeltrixDialogueFlowChartFrame::FollowRenamedElement(TFlowChartPattern* APattern)
+{
+  auto* Element = qobject_cast<TVeltrixDialogueCustomItem*>(APattern->Instance());
+  if (!Element)
+    return;
+  for (TFlowChartPattern* Attached : APattern->Attached())
+    if (auto* Item = qobject_cast<TVeltrixDialogueItem*>(Attached->Instance()); Item && Attached->parent() != APattern)
+      Item->SetReference(Element->Ident());
+}
+
+void TVeltrixDialogueFlowChartFrame::SyncReferenceLines()
+{
+  const QHash<QString, TFlowChartPattern*> ByIdent = PatternsByIdent();
+  QList<QPointer<TFlowChartPattern>> Patterns;
+  ForEachChartComponent([&](QObject* AObject) {
+    if (auto* Pattern = qobject_cast<TFlowChartPattern*>(AObject))
+      if (qobject_cast<TVeltrixDialogueItem*>(Pattern->Instance()))
+        Patterns.append(Pattern);
+    return true;
+  });
+  for (const QPointer<TFlowChartPattern>& Pattern : std::as_const(Patterns)) {
+    auto* Item = Pattern ? qobject_cast<TVeltrixDialogueItem*>(Pattern->Instance()) : nullptr;
+    if (!Item)
+      continue;
+    auto* Parent = qobject_cast<TFlowChartPattern*>(Pattern->parent());
+    TFlowChartPattern* Target = Item->Reference().isEmpty() ? nullptr : ByIdent.value(Item->Reference());
+    if (Target == Pattern || Target == Parent)
+      Target = nullptr;
+    // The model already says what the reference is; lines that no longer match it go.
+    const QList<TFlowChartPattern*> Owners = Pattern->LineOwners();
+    for (TFlowChartPattern* Owner : Owners)
+      if (Owner != Parent && Owner != Target && Pattern && Pattern->IsLineOwner(Owner))
+        Owner->RemoveAttached(Pattern);
+    if (Target && Pattern && !Target->IsAttached(Pattern))
+      Target->AttachPattern(Pattern);
+  }
+}
+
 void TVeltrixDialogueFlowChartFrame::DoEditorApply(QObject* AItem, TFlowChartPattern* AUIElement)
 {
   MarkModified();
@@ -363,19 +465,28 @@ void TVeltrixDialogueFlowChartFrame::DoEditorApply(QObject* AItem, TFlowChartPat
   auto* Pattern = qobject_cast<TFlowChartContainerPattern*>(AUIElement);
   if (!Element || !Pattern)
     return;
+  const QPointer<TFlowChartContainerPattern> Alive = Pattern;
+  FollowRenamedElement(Pattern);
   if (auto* Item = qobject_cast<TVeltrixDialogueItem*>(Element)) {
     if (Item->Kind() != TVeltrixDialogueItemKind::Reference && Pattern->HasMultipleOwners())
       DetachReferenceLines(Pattern);
+    SyncReferenceLines();
     UpdateItemPattern(Pattern);
   } else if (qobject_cast<TVeltrixDialogueItemEvent*>(Element)) {
+    SyncReferenceLines();
     UpdateEventPattern(Pattern);
   } else if (qobject_cast<TVeltrixDialogueCharacter*>(Element)) {
+    SyncReferenceLines();
     UpdateCharacterPattern(Pattern);
   } else if (qobject_cast<TVeltrixDialogue*>(Element)) {
+    SyncReferenceLines();
     UpdateDialoguePattern(Pattern);
+    UpdateDialoguesList();
   } else {
     Dialogs().ShowMessage(QStringLiteral("updating unknown item type not supported"));
   }
+  if (!Alive)
+    return;
   if (!FTranslation->isHidden()) {
     FTranslation->ApplyTranslations(Element);
     FTranslation->hide();

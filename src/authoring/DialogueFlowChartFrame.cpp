@@ -57,13 +57,16 @@ TAlphaColor Darkened(TAlphaColor AColor)
   return Result;
 }
 
-QLabel* NewPicture(QWidget* AParent, const QPixmap& APicture, int AWidth, const QMargins& AMargins)
+// A picture of APictureSize pixels, centred in a label AWidth wide (by
+// default the picture's size) with the margins around it.
+QLabel* NewPicture(QWidget* AParent, const QPixmap& APicture, int APictureSize, const QMargins& AMargins,
+                   int AWidth = 0)
 {
   auto* Label = new QLabel(AParent);
-  Label->setFixedWidth(AWidth + AMargins.left() + AMargins.right());
+  Label->setFixedWidth((AWidth > 0 ? AWidth : APictureSize) + AMargins.left() + AMargins.right());
   Label->setContentsMargins(AMargins);
   Label->setAlignment(Qt::AlignCenter);
-  Label->setPixmap(APicture.scaled(AWidth, AWidth, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  Label->setPixmap(APicture.scaled(APictureSize, APictureSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
   return Label;
 }
 
@@ -161,6 +164,8 @@ void TVeltrixDialogueFlowChartFrame::BuildLayout()
   FEditorF = new TFlowChartEditorFrame(FManager->EditorTab());
   FManager->EditorTab()->layout()->addWidget(FEditorF);
   FEditorF->OnApply = [this](QObject* AItem, TFlowChartPattern* AUIElement) { DoEditorApply(AItem, AUIElement); };
+  // Whatever loaded the editor, it lets go of an element that is deleted.
+  FEditorF->OnEdit = [this](QObject* AItem, TFlowChartPattern*) { WatchEditedElement(AItem); };
   FEditorF->OnControlLoad = [this](TFlowChartInputRows* AParent, QObject* AItem, const QString& AName,
                                    QMetaType AType, TValueKind AKind, const TValue& AValue, bool AWritable,
                                    bool& AHandled) {
@@ -215,7 +220,8 @@ void TVeltrixDialogueFlowChartFrame::BuildProjectBar()
   Project->setContentsMargins(0, 4, 0, 4);
 
   FDialoguesGrp = new QWidget(FPanel1);
-  FDlgGrpIcn = NewPicture(FDialoguesGrp, DialoguesPicture(), 24, QMargins(8, 8, 8, 8));
+  // 40 wide between margins 8, 8, 0, 8: the picture takes the 24 pixels left between top and bottom.
+  FDlgGrpIcn = NewPicture(FDialoguesGrp, DialoguesPicture(), 24, QMargins(8, 8, 0, 8), 40);
   FDlgGrpLbl = NewCaption(FDialoguesGrp, QStringLiteral("Dialogues"), 64);
   FDlgGrpCmbBx = new QComboBox(FDialoguesGrp);
   QHBoxLayout* Dialogues = NewRowLayout(FDialoguesGrp);
@@ -268,6 +274,8 @@ void TVeltrixDialogueFlowChartFrame::RegisterTemplates()
   Dialogue->OnCanCreate = std::bind(&TVeltrixDialogueFlowChartFrame::DoCanCreateDialogue, this, _1, _2, _3, _4);
   Dialogue->OnBuilt = std::bind(&TVeltrixDialogueFlowChartFrame::DoDialogueBuilt, this, _1, _2);
   Dialogue->OnMoved = std::bind(&TVeltrixDialogueFlowChartFrame::DoPatternMoved, this, _1);
+  // A new item dropped on the dialogue draws the reference it was given, as one dropped on an item does.
+  Dialogue->OnAttached = std::bind(&TVeltrixDialogueFlowChartFrame::DoItemAttached, this, _1, _2);
   Dialogue->OnCanLink = std::bind(&TVeltrixDialogueFlowChartFrame::DoCanLink, this, _1, _2, _3);
   Dialogue->OnCanUnlink = std::bind(&TVeltrixDialogueFlowChartFrame::DoCanUnlink, this, _1, _2, _3);
   Dialogue->OnUnattached = std::bind(&TVeltrixDialogueFlowChartFrame::DoUnattached, this, _1, _2);
@@ -326,6 +334,8 @@ void TVeltrixDialogueFlowChartFrame::ShowDialogueSystem(TVeltrixDialogueSystem* 
   FDialogueSys = ASystem;
   FOwnsDialogue = AOwnsDialogue;
   FCurrentDialogue = nullptr;
+  // A new system starts at the chart's origin, so that a drop lands where the mouse is.
+  FFlowChart->ScrollToOrigin();
   if (!ASystem)
     return;
   if (AOwnsDialogue && !ASystem->parent())
@@ -395,23 +405,6 @@ void TVeltrixDialogueFlowChartFrame::ApplyLanguage()
   RefreshPatterns();
 }
 
-template <class TVisit>
-void TVeltrixDialogueFlowChartFrame::ForEachChartComponent(TVisit AVisit) const
-{
-  // Depth first, each component before the ones it owns, in ownership order.
-  QObjectList Stack;
-  const QObjectList& Top = FFlowChart->children();
-  for (auto It = Top.crbegin(); It != Top.crend(); ++It)
-    Stack.append(*It);
-  while (!Stack.isEmpty()) {
-    QObject* Object = Stack.takeLast();
-    if (!AVisit(Object))
-      return;
-    const QObjectList& Owned = Object->children();
-    for (auto It = Owned.crbegin(); It != Owned.crend(); ++It)
-      Stack.append(*It);
-  }
-}
 
 void TVeltrixDialogueFlowChartFrame::RefreshPatterns()
 {
@@ -454,26 +447,21 @@ TFlowChartContainerPattern* TVeltrixDialogueFlowChartFrame::LoadDialogue(TVeltri
   TVeltrixDialogueItemCollection* Items = ADlg->Items();
   for (int I = 0; I < Items->Count(); ++I)
     Root->AttachPattern(LoadDialogueItem(Root, Items->Item(I)));
-  // What FindPatternByIdent would find, looked up once for all references.
-  QHash<QString, TFlowChartPattern*> ByIdent;
-  if (!FReferences.isEmpty())
-    ForEachChartComponent([&](QObject* AObject) {
-      if (auto* Pattern = qobject_cast<TFlowChartPattern*>(AObject))
-        if (auto* Element = qobject_cast<TVeltrixDialogueCustomItem*>(Pattern->Instance()))
-          ByIdent.insert(Element->Ident(), ByIdent.value(Element->Ident(), Pattern));
-      return true;
-    });
+  const QHash<QString, TFlowChartPattern*> ByIdent = FReferences.isEmpty() ? QHash<QString, TFlowChartPattern*>()
+                                                                           : PatternsByIdent();
   for (const TItemReference& Reference : std::as_const(FReferences)) {
     if (!Reference.FromItem)
       continue;
     TFlowChartPattern* From = ByIdent.value(Reference.FromItem->Ident());
     TFlowChartPattern* To = ByIdent.value(Reference.ToItem);
-    if (From && To)
+    // An item that refers to itself keeps the reference without a line.
+    if (From && To && From != To)
       To->AttachPattern(From);
     // Kept even when it names nothing on the chart: nothing the author typed is lost.
     if (Reference.FromItem)
       Reference.FromItem->SetReference(Reference.ToItem);
   }
+  FFlowChart->ScrollToOrigin();
   UpdateTreeView();
   return Root;
 }
@@ -519,6 +507,20 @@ TFlowChartContainerPattern* TVeltrixDialogueFlowChartFrame::BuildElementPattern(
   return Pattern;
 }
 
+QHash<QString, TFlowChartPattern*> TVeltrixDialogueFlowChartFrame::PatternsByIdent() const
+{
+  // A reference names an item (an existing item links only below an item);
+  // the first one found, as FindPatternByIdent finds it.
+  QHash<QString, TFlowChartPattern*> ByIdent;
+  ForEachChartComponent([&](QObject* AObject) {
+    if (auto* Pattern = qobject_cast<TFlowChartPattern*>(AObject))
+      if (auto* Element = qobject_cast<TVeltrixDialogueItem*>(Pattern->Instance()))
+        ByIdent.insert(Element->Ident(), ByIdent.value(Element->Ident(), Pattern));
+    return true;
+  });
+  return ByIdent;
+}
+
 TFlowChartPattern* TVeltrixDialogueFlowChartFrame::FindPatternByIdent(const QString& AIdent) const
 {
   TFlowChartPattern* Found = nullptr;
@@ -555,15 +557,24 @@ void TVeltrixDialogueFlowChartFrame::ClearFlowChart()
 
 void TVeltrixDialogueFlowChartFrame::ForgetEdit()
 {
-  // The editor and the grids must not keep elements or patterns that go.
-  if (FCurrentEdit)
+  // The editor and the grids must not keep elements or patterns that go:
+  // they are emptied and hidden until the author chooses another element.
+  disconnect(FEditedWatch);
+  if (FCurrentEdit && !FCurrentEdit->IsDestroying())
     FCurrentEdit->UnmarkAsEditing();
   FCurrentEdit = nullptr;
-  FEditorF->Clear();
+  FEditorF->LoadItem(nullptr);
   FTranslation->hide();
   FTranslation->LoadTranslations(nullptr);
   FParameters->hide();
   FParameters->LoadParameters(nullptr);
+}
+
+void TVeltrixDialogueFlowChartFrame::WatchEditedElement(QObject* AElement)
+{
+  disconnect(FEditedWatch);
+  if (AElement)
+    FEditedWatch = connect(AElement, &QObject::destroyed, this, [this] { ForgetEdit(); });
 }
 
 // --- building and updating patterns
@@ -754,26 +765,31 @@ void TVeltrixDialogueFlowChartFrame::DoItemAttached(TFlowChartPattern* AOwner, T
   auto* OwnerElement = qobject_cast<TVeltrixDialogueParentItem*>(AOwner->Instance());
   if (!Item || !OwnerElement)
     return;
-  if (Item->Reference().isEmpty()) {
-    if (AChild->CountLineOwners() < 2)
-      return;
-    Item->SetKind(TVeltrixDialogueItemKind::Reference);
-    Item->SetReference(OwnerElement->Ident());
-    if (PLinePair Pair = AOwner->GetLinePair(AChild); Pair && Pair->Line)
-      Pair->Line->SetDash(Qt::DotLine);
-    UpdateItemPattern(AChild);
+  // The line from the pattern that owns the item joins it to its parent.
+  if (AChild->parent() == AOwner) {
+    LinkTypedReference(AChild);
     return;
   }
-  // An item has one reference line at most: the newer replaces the older.
-  // Dropping the older one turns the item into a flow item, so it is made a
-  // reference again to the new owner.
-  if (TFlowChartPattern* Former = FindPatternByIdent(Item->Reference()); Former && Former != AOwner)
-    Former->RemoveAttached(AChild);
+  // Any other line is the item's reference; it has one at most, the newest.
+  if (!Item->Reference().isEmpty())
+    if (TFlowChartPattern* Former = FindPatternByIdent(Item->Reference());
+        Former && Former != AOwner && Former != AChild->parent() && Former->IsAttached(AChild))
+      Former->RemoveAttached(AChild);
+  Item->SetKind(TVeltrixDialogueItemKind::Reference);
   Item->SetReference(OwnerElement->Ident());
-  if (AChild->CountLineOwners() > 1) {
-    Item->SetKind(TVeltrixDialogueItemKind::Reference);
-    if (PLinePair Pair = AOwner->GetLinePair(AChild); Pair && Pair->Line)
-      Pair->Line->SetDash(Qt::DotLine);
-  }
+  if (PLinePair Pair = AOwner->GetLinePair(AChild); Pair && Pair->Line)
+    Pair->Line->SetDash(Qt::DotLine);
   UpdateItemPattern(AChild);
+}
+
+void TVeltrixDialogueFlowChartFrame::LinkTypedReference(TFlowChartPattern* AChild)
+{
+  // While a dialogue is drawn its items have no reference yet; a new item may
+  // have been given one, which is drawn now as it would be on the next load.
+  auto* Item = qobject_cast<TVeltrixDialogueItem*>(AChild->Instance());
+  if (!Item || Item->Reference().isEmpty() || AChild->CountLineOwners() != 1)
+    return;
+  TFlowChartPattern* Target = PatternsByIdent().value(Item->Reference());
+  if (Target && Target != AChild && !Target->IsAttached(AChild))
+    Target->AttachPattern(AChild);
 }

@@ -5,9 +5,11 @@
 #include "dialogue/Dialogue.h"
 #include "dialogue/DialogueItem.h"
 #include "dialogue/DialogueSystem.h"
+#include "flowchart/FlowChartFrame.h"
 #include "flowchart/FlowChartTypes.h"
 
 #include <QFrame>
+#include <QHash>
 #include <QIcon>
 #include <QList>
 #include <QPointer>
@@ -180,7 +182,22 @@ private:
   // The editor's rows for an item's speaker and display name.
   QWidget* NewCharacterChooser(TVeltrixDialogueItem* AItem) const;
   QWidget* NewDisplayNameEdit(TVeltrixDialogueItem* AItem) const;
+  void WatchEditedElement(QObject* AElement);
   void DetachReferenceLines(TFlowChartPattern* APattern);
+  // The first item pattern, depth first in ownership order, of each identifier.
+  QHash<QString, TFlowChartPattern*> PatternsByIdent() const;
+  // Draws the reference that a new item was given when it was created.
+  void LinkTypedReference(TFlowChartPattern* AChild);
+  // Makes every item's second line follow its Reference, as drawing the dialogue anew would.
+  void SyncReferenceLines();
+  // Items whose reference line comes from APattern keep referring to it under its new identifier.
+  void FollowRenamedElement(TFlowChartPattern* APattern);
+  // Why removing the line from AOwner to AChild must be refused; empty when it may go.
+  QString UnlinkRefusal(TFlowChartPattern* AOwner, TFlowChartPattern* AChild) const;
+  // The line owner of AChild, other than AExcept, that may become its parent.
+  static TFlowChartPattern* HeirOf(TFlowChartPattern* AChild, TFlowChartPattern* AExcept);
+  // Moves the item of AChild, whose parent line went, under its heir in the model and on the chart.
+  bool MoveUnderHeir(TFlowChartPattern* AChild);
   TFlowChartPattern* PatternOfSender(QObject* ASender) const;
   template <class TVisit>
   void ForEachChartComponent(TVisit AVisit) const;
@@ -215,6 +232,25 @@ private:
   bool FDestroying = false;
   bool FModified = false;
   bool FDrawingChart = false;
+  QMetaObject::Connection FEditedWatch;
   int FTreeUpdateHolds = 0;
   bool FTreeUpdatePending = false;
 };
+
+template <class TVisit>
+inline void TVeltrixDialogueFlowChartFrame::ForEachChartComponent(TVisit AVisit) const
+{
+  // Depth first, each component before the ones it owns, in ownership order.
+  QObjectList Stack;
+  const QObjectList& Top = FFlowChart->children();
+  for (auto It = Top.crbegin(); It != Top.crend(); ++It)
+    Stack.append(*It);
+  while (!Stack.isEmpty()) {
+    QObject* Object = Stack.takeLast();
+    if (!AVisit(Object))
+      return;
+    const QObjectList& Owned = Object->children();
+    for (auto It = Owned.crbegin(); It != Owned.crend(); ++It)
+      Stack.append(*It);
+  }
+}

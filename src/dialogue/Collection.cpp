@@ -42,9 +42,11 @@ void TVeltrixCollection::Assign(const TVeltrixCollection* ASource)
     Add()->Assign(Source);
 }
 
-void TVeltrixCollection::InsertItem(TVeltrixCollectionItem* AItem)
+void TVeltrixCollection::InsertItem(TVeltrixCollectionItem* AItem, int AIndex)
 {
-  FItems.append(AItem);
+  if (AIndex < 0 || AIndex > FItems.size())
+    AIndex = static_cast<int>(FItems.size());
+  FItems.insert(AIndex, AItem);
 }
 
 void TVeltrixCollection::RemoveItem(TVeltrixCollectionItem* AItem)
@@ -63,6 +65,21 @@ TVeltrixCollectionItem::~TVeltrixCollectionItem()
 {
   if (FCollection)
     FCollection->RemoveItem(this);
+}
+
+void TVeltrixCollectionItem::SetCollection(TVeltrixCollection* ACollection, int AIndex)
+{
+  if (!ACollection || (ACollection == FCollection && AIndex == Index()))
+    return;
+  if (FCollection && ACollection->metaObject() != FCollection->metaObject())
+    throw EInvalidCast(QStringLiteral("invalid collection - %1 cannot hold %2")
+                         .arg(QLatin1String(ACollection->metaObject()->className()),
+                              QLatin1String(metaObject()->className())));
+  if (FCollection)
+    FCollection->RemoveItem(this);
+  FCollection = ACollection;
+  setParent(ACollection);
+  ACollection->InsertItem(this, AIndex);
 }
 
 QString TVeltrixCollectionItem::DisplayName() const

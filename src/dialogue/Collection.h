@@ -46,7 +46,7 @@ public:
 
 private:
   friend class TVeltrixCollectionItem;
-  void InsertItem(TVeltrixCollectionItem* AItem);
+  void InsertItem(TVeltrixCollectionItem* AItem, int AIndex = -1);
   void RemoveItem(TVeltrixCollectionItem* AItem);
 
   QObject* FOwner;
@@ -66,6 +66,9 @@ public:
 
   TVeltrixCollection* Collection() const { return FCollection; }
   int Index() const { return FCollection ? FCollection->IndexOf(this) : -1; }
+  // Moves the element into ACollection at AIndex (clamped; -1 appends), as
+  // its QObject child. The collection must be of the present one's class.
+  void SetCollection(TVeltrixCollection* ACollection, int AIndex = -1);
 
   // The name shown for the element; its class name unless a class knows better.
   virtual QString DisplayName() const;

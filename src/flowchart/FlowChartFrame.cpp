@@ -10,6 +10,7 @@
 #include <QGraphicsScene>
 #include <QLabel>
 #include <QMetaProperty>
+#include <QScrollBar>
 
 namespace {
 
@@ -227,6 +228,14 @@ TFlowChartPattern* TFlowChartFrame::FindPattern(const QObject* AInstance) const
     if (auto* Pattern = qobject_cast<TFlowChartPattern*>(Child); Pattern && Pattern->Instance() == AInstance)
       return Pattern;
   return nullptr;
+}
+
+void TFlowChartFrame::ScrollToOrigin()
+{
+  // The content must already span what it will hold, or the bars clamp the origin away.
+  FBox->UpdateContent();
+  FBox->horizontalScrollBar()->setValue(0);
+  FBox->verticalScrollBar()->setValue(0);
 }
 
 QPointF TFlowChartFrame::GetScrollOffset() const

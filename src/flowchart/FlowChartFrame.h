@@ -68,6 +68,8 @@ public:
   virtual TFlowChartPattern* FindPattern(const QObject* AInstance) const;
   // The content position shown at the view's top-left corner.
   virtual QPointF GetScrollOffset() const;
+  // Scrolls so that the content's origin shows at the view's top-left corner.
+  void ScrollToOrigin();
 
   // Has the manager rebuild its tree, if there is one.
   void Refresh();

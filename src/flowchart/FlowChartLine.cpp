@@ -447,6 +447,24 @@ void TFlowChartLine::EditLink()
     X->OnEditLink(X, FLinePair->ToPattern);
 }
 
+namespace {
+
+// The first line owner of APattern that it does not own itself, directly or
+// further down: a pattern must never come to be owned through what it owns.
+TFlowChartPattern* FirstOwnerOutside(const TFlowChartPattern* APattern)
+{
+  for (TFlowChartPattern* Owner : APattern->LineOwners()) {
+    bool Inside = Owner == APattern;
+    for (const QObject* Up = Owner->parent(); Up && !Inside; Up = Up->parent())
+      Inside = Up == APattern;
+    if (!Inside)
+      return Owner;
+  }
+  return nullptr;
+}
+
+} // namespace
+
 void TFlowChartLine::Unlink()
 {
   if (!FLinePair)
@@ -465,8 +483,8 @@ void TFlowChartLine::Unlink()
   X->RemoveAttached(S);
   // An OnUnattached handler may have destroyed S (or X) already.
   if (S && X && !S->IsDestroying() && S->parent() == X) {
-    if (S->CountLineOwners() > 0)
-      S->setParent(S->LineOwners().first());
+    if (TFlowChartPattern* Heir = FirstOwnerOutside(S))
+      S->setParent(Heir);
     else if (S->IsRoot())
       S->setParent(X->FlowChart() ? static_cast<QObject*>(X->FlowChart()->FlowChartBox()) : X->parent());
     else

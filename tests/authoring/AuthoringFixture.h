@@ -25,7 +25,7 @@
 // script.
 class TAuthoringFixture : public testing::Test
 {
-protected:
+public:
   TAuthoringFixture()
   {
     Frame->SetImageList(&Images.Icons());

@@ -1,14 +1,18 @@
 #include "AuthoringFixture.h"
+#include "ChartSnapshot.h"
 
 #include "authoring/DialogueParametersFrame.h"
 #include "authoring/DialogueTranslationFrame.h"
+#include "flowchart/FlowChartBox.h"
 #include "flowchart/FlowChartEditorFrame.h"
 #include "flowchart/FlowChartInputRows.h"
 #include "flowchart/FlowChartManagerFrame.h"
 
 #include <QBuffer>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -192,6 +196,51 @@ TEST_F(TFrameLoading, SwitchingDialoguesRedrawsOnlyForAnotherOne)
   EXPECT_EQ(Tavern->Characters()->Count(), 2);
 }
 
+TEST_F(TFrameLoading, ShowingASystemOrADialogueScrollsTheChartToItsOrigin)
+{
+  struct TCase
+  {
+    const char* Name;
+    std::function<void(TAuthoringFixture&)> Action;
+  };
+  const TCase Cases[] = {
+    {"opening a file", [](TAuthoringFixture& F) { F.Open("hello.dia"); }},
+    {"switching the dialogue", [](TAuthoringFixture& F) { F.Frame->DialoguesList()->setCurrentIndex(1); }},
+    {"a new system",
+     [](TAuthoringFixture& F) {
+       F.Frame->Cleanup();
+       F.Frame->ShowDialogueSystem(new TVeltrixDialogueSystem, true);
+     }},
+  };
+  Frame->resize(640, 480);
+  Frame->show();
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Open("tavern.dia");
+    TFlowChartBox* Box = Frame->FlowChart()->FlowChartBox();
+    Box->UpdateContent();
+    Box->verticalScrollBar()->setValue(Box->verticalScrollBar()->maximum());
+    Box->horizontalScrollBar()->setValue(Box->horizontalScrollBar()->maximum());
+    ASSERT_GT(Frame->FlowChart()->GetScrollOffset().y(), 100);
+    Case.Action(*this);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Frame->FlowChart()->GetScrollOffset(), QPointF(0, 0));
+  }
+}
+
+TEST_F(TFrameLoading, DialoguesIconSitsInItsMargins)
+{
+  QLabel* Icon = nullptr;
+  for (QLabel* Label : Frame->DialoguesList()->parentWidget()->findChildren<QLabel*>())
+    if (!Label->pixmap().isNull())
+      Icon = Label;
+  ASSERT_NE(Icon, nullptr);
+  // Width 40 with margins 8, 8, 0, 8: the picture fills the 24 pixels between the vertical margins.
+  EXPECT_EQ(Icon->contentsMargins(), QMargins(8, 8, 0, 8));
+  EXPECT_EQ(Icon->contentsRect().width(), 40);
+  EXPECT_EQ(Icon->pixmap().size(), QSize(24, 24));
+}
+
 TEST_F(TFrameLoading, MovingAPatternMovesItsElement)
 {
   Open("hello.dia");
@@ -297,6 +346,53 @@ TEST_F(TFrameEditing, CreatesCharactersItemsAndEventsWithProposedIdentifiers)
   EXPECT_TRUE(PatternOf(ItemId)->IsContained(PatternOf(Proposed[2][1].AsString())));
 }
 
+TEST_F(TFrameEditing, CreatingAnItemKeepsItsTypedKindAndReference)
+{
+  struct TCase
+  {
+    const char* Reference;
+    TVeltrixDialogueItemKind Kind;
+    TVeltrixDialogueItemKind Result;
+    bool Dotted;
+  };
+  // A reference that names an item on the chart is drawn, and the item is a
+  // reference then, as when the file is read again; one that names nothing is kept as typed.
+  const TCase Cases[] = {
+    {"q_more", TVeltrixDialogueItemKind::Reference, TVeltrixDialogueItemKind::Reference, true},
+    {"q_more", TVeltrixDialogueItemKind::Question, TVeltrixDialogueItemKind::Reference, true},
+    {"nowhere", TVeltrixDialogueItemKind::Answer, TVeltrixDialogueItemKind::Answer, false},
+    {"q_welcome", TVeltrixDialogueItemKind::Reference, TVeltrixDialogueItemKind::Reference, false},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Reference);
+    Open("tavern.dia");
+    Dialogs.Inputs = {[&](QList<TValue>& AValues) {
+      AValues[0] = TValue::FromEnum(Case.Kind);
+      AValues[1] = TValue(QStringLiteral("r_new"));
+      AValues[4] = TValue(QString::fromLatin1(Case.Reference));
+      return true;
+    }};
+    DropTemplate("Item", "q_welcome");
+    auto* Item = ElementOf<TVeltrixDialogueItem>("r_new");
+    ASSERT_NE(Item, nullptr);
+    EXPECT_EQ(Item->Parent(), ElementOf<TVeltrixDialogueItem>("q_welcome"));
+    EXPECT_EQ(Item->Kind(), Case.Result);
+    EXPECT_EQ(Item->Reference(), Case.Reference);
+    EXPECT_EQ(PatternOf("r_new")->parent(), PatternOf("q_welcome"));
+    EXPECT_EQ(LineBetween("q_welcome", "r_new")->Dash(), Qt::SolidLine);
+    if (Case.Dotted) {
+      ASSERT_NE(LineBetween(Case.Reference, "r_new"), nullptr);
+      EXPECT_EQ(LineBetween(Case.Reference, "r_new")->Dash(), Qt::DotLine);
+    }
+    EXPECT_EQ(PatternOf("r_new")->CountLineOwners(), Case.Dotted ? 2 : 1);
+    TVeltrixDialogueFlowChartFrame Fresh;
+    Fresh.SetImageList(&Images.Icons());
+    const QString Chart = ChartSnapshot::Of(Frame.get());
+    EXPECT_EQ(Chart, ChartSnapshot::OfFreshCopy(Frame.get(), &Fresh))
+      << ChartSnapshot::FirstDifference(Chart, ChartSnapshot::OfFreshCopy(Frame.get(), &Fresh));
+  }
+}
+
 TEST_F(TFrameEditing, CancelledOrMisplacedCreationsChangeNothing)
 {
   Open("hello.dia");
@@ -342,6 +438,18 @@ TEST_F(TFrameEditing, LinkingAnItemToASecondItemMakesItAReference)
   EXPECT_EQ(LineBetween("q_how", "f_glad")->Dash(), Qt::DotLine);
 }
 
+TEST_F(TFrameEditing, EventsStayWithTheItemThatHoldsThem)
+{
+  Open("tavern.dia");
+  TFlowChartDialoguePattern* Bell = PatternOf("e_bell");
+  PatternOf("a_ale")->PatternDragDrop(Bell, QPointF(5, 5));
+  EXPECT_EQ(Bell->parent(), PatternOf("q_welcome"));
+  EXPECT_TRUE(PatternOf("q_welcome")->IsContained(Bell));
+  EXPECT_FALSE(PatternOf("a_ale")->IsContained(Bell));
+  EXPECT_EQ(qobject_cast<TVeltrixDialogueItemEvent*>(Bell->Instance())->DialogueItem(),
+            ElementOf<TVeltrixDialogueItem>("q_welcome"));
+}
+
 TEST_F(TFrameEditing, UnlinkingFollowsTheAnswerAndTheLineKind)
 {
   Open("tavern.dia");
@@ -372,19 +480,69 @@ TEST_F(TFrameEditing, UnlinkingFollowsTheAnswerAndTheLineKind)
   EXPECT_EQ(ParentItem->Items()->Count(), Before - 1);
 }
 
-TEST_F(TFrameEditing, RemovingThePrimaryLineOfAReferencedItemDeletesNothing)
+TEST_F(TFrameEditing, RemovingThePrimaryLineOfAReferencedItemMovesItUnderItsReference)
 {
   Open("tavern.dia");
   TFlowChartDialoguePattern* More = PatternOf("r_more");
+  TFlowChartDialoguePattern* Target = PatternOf("q_more");
   auto* Parent = qobject_cast<TFlowChartDialoguePattern*>(More->parent());
   auto* ParentItem = qobject_cast<TVeltrixDialogueItem*>(Parent->Instance());
+  auto* TargetItem = qobject_cast<TVeltrixDialogueItem*>(Target->Instance());
+  auto* Item = ElementOf<TVeltrixDialogueItem>("r_more");
   const int Before = ParentItem->Items()->Count();
   Dialogs.Answers = {QMessageBox::Yes};
   Parent->GetLinePair(More)->Line->UnlinkerMouseUp(Qt::RightButton);
   FlushDeferredDeletes();
-  EXPECT_EQ(PatternOf("r_more"), More);
-  EXPECT_EQ(ParentItem->Items()->Count(), Before);
-  EXPECT_EQ(ElementOf<TVeltrixDialogueItem>("r_more")->Reference(), "q_more");
+  // The reference became the item's parent, on the chart and in the model.
+  ASSERT_EQ(PatternOf("r_more"), More);
+  EXPECT_EQ(More->parent(), Target);
+  EXPECT_EQ(ParentItem->Items()->Count(), Before - 1);
+  EXPECT_EQ(Item->Parent(), TargetItem);
+  EXPECT_EQ(Item->Reference(), "");
+  EXPECT_EQ(Item->Kind(), TVeltrixDialogueItemKind::Flow);
+  EXPECT_EQ(LineBetween("q_more", "r_more")->Dash(), Qt::SolidLine);
+  TVeltrixDialogueFlowChartFrame Fresh;
+  Fresh.SetImageList(&Images.Icons());
+  const QString Chart = ChartSnapshot::Of(Frame.get());
+  EXPECT_EQ(Chart, ChartSnapshot::OfFreshCopy(Frame.get(), &Fresh))
+    << ChartSnapshot::FirstDifference(Chart, ChartSnapshot::OfFreshCopy(Frame.get(), &Fresh));
+}
+
+TEST_F(TFrameEditing, AnItemNeverComesToBelongToItsOwnDescendant)
+{
+  Open("tavern.dia");
+  TFlowChartDialoguePattern* Welcome = PatternOf("q_welcome");
+  // Linked below its own child, the item refers to that child.
+  PatternOf("a_ale")->PatternDragDrop(Welcome, QPointF(5, 5));
+  EXPECT_EQ(ElementOf<TVeltrixDialogueItem>("q_welcome")->Reference(), "a_ale");
+  ASSERT_EQ(LineBetween("a_ale", "q_welcome")->Dash(), Qt::DotLine);
+
+  // Its parent line stays: the only other line comes from below it.
+  LineBetween("tavern", "q_welcome")->UnlinkerMouseUp(Qt::RightButton);
+  FlushDeferredDeletes();
+  EXPECT_TRUE(Dialogs.Asked.isEmpty());
+  EXPECT_EQ(Dialogs.Messages,
+            QStringList({"This item cannot be unlinked from its parent: its other links come from items below it!"}));
+  EXPECT_EQ(Welcome->parent(), PatternOf("tavern"));
+  EXPECT_NE(LineBetween("tavern", "q_welcome"), nullptr);
+  TVeltrixDialogueFlowChartFrame Fresh;
+  Fresh.SetImageList(&Images.Icons());
+  QString Chart = ChartSnapshot::Of(Frame.get());
+  EXPECT_EQ(Chart, ChartSnapshot::OfFreshCopy(Frame.get(), &Fresh))
+    << ChartSnapshot::FirstDifference(Chart, ChartSnapshot::OfFreshCopy(Frame.get(), &Fresh));
+
+  // Deleting it takes its subtree; switching dialogues leaves nothing behind.
+  const int Items = Frame->CurrentDialogue()->Items()->Count();
+  Dialogs.Answers = {QMessageBox::Yes};
+  qobject_cast<TFlowChartDialogueDeletablePattern*>(Welcome)->DeleteButton()->Click();
+  FlushDeferredDeletes();
+  EXPECT_EQ(Frame->CurrentDialogue()->Items()->Count(), Items - 1);
+  EXPECT_EQ(PatternOf("a_ale"), nullptr);
+  Frame->DialoguesList()->setCurrentIndex(1);
+  Frame->DialoguesList()->setCurrentIndex(0);
+  Chart = ChartSnapshot::Of(Frame.get());
+  EXPECT_EQ(Chart, ChartSnapshot::OfFreshCopy(Frame.get(), &Fresh))
+    << ChartSnapshot::FirstDifference(Chart, ChartSnapshot::OfFreshCopy(Frame.get(), &Fresh));
 }
 
 // --- deleting
@@ -502,6 +660,65 @@ TEST_F(TFrameEditing, ApplyingAKindChangeDropsTheReferenceLine)
     EXPECT_FALSE(PatternOf("f_bye")->IsAttached(Bye));
     EXPECT_TRUE(Dialogs.Asked.isEmpty()) << "the editor unlinks without asking";
   }
+}
+
+TEST_F(TFrameEditing, TheEditorLetsGoOfAnElementThatLeavesTheChart)
+{
+  struct TCase
+  {
+    const char* Name;
+    const char* Edited;
+    std::function<void(TAuthoringFixture&)> Action;
+  };
+  const TCase Cases[] = {
+    {"deleting the edited item", "f_rumour",
+     [](TAuthoringFixture& F) {
+       F.Dialogs.Answers = {QMessageBox::Yes};
+       qobject_cast<TFlowChartDialogueDeletablePattern*>(F.PatternOf("f_rumour"))->DeleteButton()->Click();
+     }},
+    {"deleting the edited event", "e_bell",
+     [](TAuthoringFixture& F) {
+       F.Dialogs.Answers = {QMessageBox::Yes};
+       qobject_cast<TFlowChartDialogueDeletablePattern*>(F.PatternOf("e_bell"))->DeleteButton()->Click();
+     }},
+    {"deleting an item above the edited one", "f_rumour",
+     [](TAuthoringFixture& F) {
+       F.Dialogs.Answers = {QMessageBox::Yes};
+       qobject_cast<TFlowChartDialogueDeletablePattern*>(F.PatternOf("a_rumours"))->DeleteButton()->Click();
+     }},
+    {"unlinking the edited item's only line", "n_note",
+     [](TAuthoringFixture& F) {
+       F.Dialogs.Answers = {QMessageBox::Yes};
+       F.LineBetween("q_welcome", "n_note")->UnlinkerMouseUp(Qt::RightButton);
+     }},
+    {"switching the dialogue", "f_rumour", [](TAuthoringFixture& F) { F.Frame->DialoguesList()->setCurrentIndex(1); }},
+    {"opening a file", "f_rumour", [](TAuthoringFixture& F) { F.Open("hello.dia"); }},
+    {"a new system", "greta",
+     [](TAuthoringFixture& F) {
+       F.Frame->Cleanup();
+       F.Frame->ShowDialogueSystem(new TVeltrixDialogueSystem, true);
+     }},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Open("tavern.dia");
+    PatternOf(Case.Edited)->EditButton()->Click();
+    ASSERT_FALSE(Frame->Editor()->isHidden());
+    ASSERT_FALSE(Frame->Editor()->Grp_Fields()->ValueControls().isEmpty());
+    Case.Action(*this);
+    FlushDeferredDeletes();
+    EXPECT_EQ(Frame->Editor()->Instance(), nullptr);
+    EXPECT_TRUE(Frame->Editor()->Grp_Fields()->ValueControls().isEmpty());
+    EXPECT_TRUE(Frame->Editor()->isHidden());
+    EXPECT_TRUE(Frame->Translation()->isHidden());
+    EXPECT_TRUE(Frame->Parameters()->isHidden());
+    EXPECT_EQ(Frame->CurrentEdit(), nullptr);
+  }
+  // Choosing an element shows the editor again.
+  Open("hello.dia");
+  PatternOf("f_hello")->EditButton()->Click();
+  EXPECT_FALSE(Frame->Editor()->isHidden());
+  EXPECT_EQ(Frame->Editor()->Instance(), PatternOf("f_hello")->Instance());
 }
 
 TEST_F(TFrameEditing, GridsWriteTheirMapsOnApply)

@@ -82,6 +82,39 @@ TEST_F(DialogueElements, FindTheirSurroundingsThroughTheirCollections)
   EXPECT_EQ(Orphan.DialogueSystem(), nullptr);
 }
 
+TEST_F(DialogueElements, MoveBetweenCollectionsWithTheirSubtree)
+{
+  TVeltrixDialogueItem* First = AddItem(Dialogue, QStringLiteral("first"));
+  TVeltrixDialogueItem* Second = AddItem(Dialogue, QStringLiteral("second"));
+  TVeltrixDialogueItem* Moved = AddItem(First, QStringLiteral("moved"));
+  TVeltrixDialogueItem* Below = AddItem(Moved, QStringLiteral("below"));
+  TVeltrixDialogueItem* Stays = AddItem(Second, QStringLiteral("stays"));
+
+  Moved->SetCollection(Second->Items(), 0);
+  EXPECT_EQ(First->Items()->Count(), 0);
+  ASSERT_EQ(Second->Items()->Count(), 2);
+  EXPECT_EQ(Second->Items()->Item(0), Moved);
+  EXPECT_EQ(Second->Items()->Item(1), Stays);
+  EXPECT_EQ(Moved->Parent(), Second);
+  EXPECT_EQ(Below->Parent(), Moved);
+  EXPECT_EQ(Moved->parent(), Second->Items()) << "the new collection owns it";
+
+  // An index past the end appends; the element is freed once, by its new owner.
+  Moved->SetCollection(Dialogue->Items(), 99);
+  EXPECT_EQ(Dialogue->Items()->Item(2), Moved);
+  const QPointer<TVeltrixDialogueItem> Watch = Below;
+  delete Second;
+  EXPECT_TRUE(Watch);
+  delete Moved;
+  EXPECT_FALSE(Watch);
+  EXPECT_EQ(Dialogue->Items()->Count(), 1);
+
+  TVeltrixDialogueItemEvent* Event = AddEvent(First, QStringLiteral("e"), TVeltrixDialogueEventTrigger::OnEnd);
+  EXPECT_EQ(ErrorOf([&] { Event->SetCollection(First->Items()); }),
+            QStringLiteral("invalid collection - TVeltrixDialogueItemCollection cannot hold TVeltrixDialogueItemEvent"));
+  EXPECT_EQ(Event->DialogueItem(), First);
+}
+
 TEST(DialogueCollections, RefuseElementsOfTheWrongCollectionType)
 {
   struct TCase

@@ -299,6 +299,32 @@ TEST_F(FlowChartLink, UnlinkHandsThePatternToItsNextOwner)
   EXPECT_EQ(LinesOnCanvas(), 1);
 }
 
+TEST_F(FlowChartLink, UnlinkNeverHandsAPatternToOneItOwns)
+{
+  // S's other line owners: first its own child, then a pattern outside it.
+  TFlowChartPattern* Child = Build(Node, S, QPointF(0, 300));
+  S->AttachPattern(Child);
+  Child->AttachPattern(S);
+  TFlowChartPattern* Y = Build(Node, nullptr, QPointF(400, 0));
+  Y->AttachPattern(S);
+  LineOf(X, S)->UnlinkerMouseUp(Qt::RightButton);
+  FlushDeferredDeletes();
+  ASSERT_FALSE(S.isNull());
+  EXPECT_EQ(S->parent(), Y);
+
+  // With only a line from what it owns left, it has no owner to go to and goes with all it owns.
+  TFlowChartPattern* Owner = Build(Node, nullptr, QPointF(0, 600));
+  const QPointer<TFlowChartPattern> Alone = Build(Node, Owner, QPointF(0, 700));
+  const QPointer<TFlowChartPattern> Below = Build(Node, Alone, QPointF(0, 800));
+  Owner->AttachPattern(Alone);
+  Alone->AttachPattern(Below);
+  Below->AttachPattern(Alone);
+  LineOf(Owner, Alone)->UnlinkerMouseUp(Qt::RightButton);
+  FlushDeferredDeletes();
+  EXPECT_TRUE(Alone.isNull());
+  EXPECT_TRUE(Below.isNull());
+}
+
 TEST_F(FlowChartLink, UnlinkKeepsARootOnTheCanvasWhereClearFindsIt)
 {
   TChartNode Model;

@@ -1,7 +1,9 @@
 #include "core/NumberFormat.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace {
@@ -126,6 +128,24 @@ bool TryStrToFloat(const QString& AText, double& AValue, const TFormatSettings& 
     return false;
   AValue = Value;
   return true;
+}
+
+bool TryStrToSingle(const QString& AText, float& AValue, const TFormatSettings& AFormat)
+{
+  // Fifteen digits of the largest single read a little above it; up to
+  // halfway to the next power of two that still rounds to the largest single.
+  constexpr double Largest = std::numeric_limits<float>::max();
+  const double Overflow = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
+  double Value = 0;
+  if (!TryStrToFloat(AText, Value, AFormat) || std::fabs(Value) >= Overflow)
+    return false;
+  AValue = static_cast<float>(std::clamp(Value, -Largest, Largest));
+  return true;
+}
+
+QString FiniteFloatToStr(double AValue, const TFormatSettings& AFormat)
+{
+  return FloatToStr(std::isfinite(AValue) ? AValue : 0, AFormat);
 }
 
 QString DateTimeToStr(const QDateTime& AValue, const TFormatSettings& AFormat)

@@ -10,30 +10,19 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QStringList>
-#include <algorithm>
-#include <cmath>
-#include <limits>
 
 namespace {
 
 QString PositionToText(const TPointF& APosition)
 {
-  return u'(' + FloatToStr(APosition.X) + u',' + FloatToStr(APosition.Y) + u')';
+  return u'(' + FiniteFloatToStr(APosition.X) + u',' + FiniteFloatToStr(APosition.Y) + u')';
 }
 
 // The coordinate in AParts[AIndex]; false when it is missing, not a number
-// or too large for a single. Fifteen digits of the largest single read a
-// little above it; up to halfway to the next power of two that still rounds
-// to the largest single rather than overflowing.
+// or too large for a single.
 bool TryReadCoordinate(const QStringList& AParts, qsizetype AIndex, float& ACoordinate)
 {
-  constexpr double Largest = std::numeric_limits<float>::max();
-  const double Overflow = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
-  double Value = 0;
-  if (AIndex >= AParts.size() || !TryStrToFloat(AParts[AIndex], Value) || std::fabs(Value) >= Overflow)
-    return false;
-  ACoordinate = static_cast<float>(std::clamp(Value, -Largest, Largest));
-  return true;
+  return AIndex < AParts.size() && TryStrToSingle(AParts[AIndex], ACoordinate);
 }
 
 // The text is cut at every ",", "(" and ")": the part before the first cut

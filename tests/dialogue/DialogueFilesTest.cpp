@@ -7,6 +7,8 @@
 #include <QBuffer>
 #include <QDir>
 #include <QTemporaryDir>
+#include <limits>
+#include <string>
 
 namespace {
 
@@ -316,8 +318,8 @@ TEST_F(DialogueFiles, RejectsFilesThatAreNotDialogueSystems)
   const TCase Cases[] = {
     {"no dialogues element", FileText({R"(<?xml version="1.0"?>)", R"(<other />)"}),
      "invalid xml structure - \"dialogues\" tag expected", false},
-    {"empty dialogues", FileText({R"(<?xml version="1.0"?>)", R"(<dialogues id="new" default-lang="de-de" />)"}),
-     "invalid xml structure - no child nodes inside of \"dialogues\" tag", true},
+    {"dialogues below another element", FileText({R"(<?xml version="1.0"?>)", R"(<other><dialogues /></other>)"}),
+     "invalid xml structure - \"dialogues\" tag expected", false},
   };
   for (const TCase& Case : Cases) {
     TVeltrixDialogueSystem Target;
@@ -336,6 +338,87 @@ TEST_F(DialogueFiles, RejectsFilesThatAreNotDialogueSystems)
   EXPECT_THROW(Load(Target, QByteArray("<?xml version=\"1.0\"?><dialogues><dialogue>")), EMz_XmlParseError);
   EXPECT_EQ(Target.Dialogues()->Count(), 0);
   EXPECT_THROW(Target.LoadFromFile(QStringLiteral("/nonexistent/file.dia")), EVeltrixException);
+}
+
+// An empty system is written as a "dialogues" element without children, and so
+// is a file that held only elements the reader does not know.
+TEST_F(DialogueFiles, AnEmptySystemOpensAgain)
+{
+  const QByteArray Texts[] = {
+    FileText({R"(<?xml version="1.0"?>)", R"(<dialogues id="new" default-lang="de-de" />)"}),
+    FileText({R"(<?xml version="1.0"?>)", R"(<dialogues id="new" default-lang="de-de"><other /><more/></dialogues>)"}),
+  };
+  for (const QByteArray& Text : Texts) {
+    TVeltrixDialogueSystem First;
+    ASSERT_NO_THROW(Load(First, Text)) << Text.toStdString();
+    EXPECT_EQ(First.Id(), QStringLiteral("new"));
+    EXPECT_EQ(First.Language(), 2);
+    EXPECT_EQ(First.Dialogues()->Count(), 0);
+    const QByteArray Saved = Save(First);
+    TVeltrixDialogueSystem Second;
+    ASSERT_NO_THROW(Load(Second, Saved)) << Saved.toStdString();
+    EXPECT_EQ(Save(Second), Saved);
+  }
+}
+
+// A coordinate beyond the single range reads as 0 like one that does not
+// parse, so nothing reads as infinity and no file ever says "INF" or "NAN".
+TEST_F(DialogueFiles, PositionsBeyondTheSingleRangeReadAsZero)
+{
+  const struct
+  {
+    const char* Position;
+    TPointF Expected;
+  } Cases[] = {
+    {"1e40;5", {0, 5}},
+    {"5;-1e40", {5, 0}},
+    {"1e39;1e39", {0, 0}},
+    {"3.40282346638529E38;-3.40282346638529E38", {std::numeric_limits<float>::max(), -std::numeric_limits<float>::max()}},
+    {"INF;NAN", {0, 0}},
+    {"1e-50;2", {0, 2}},
+  };
+  for (const auto& Case : Cases) {
+    TVeltrixDialogueSystem First;
+    Load(First, FileText({R"(<?xml version="1.0"?>)", R"(<dialogues id="s">)",
+                          (std::string(R"(<dialogue id="d" position=")") + Case.Position + R"(" />)").c_str(),
+                          R"(</dialogues>)"}));
+    ASSERT_EQ(First.Dialogues()->Count(), 1);
+    EXPECT_EQ(First.Dialogues()->Item(0)->Position(), Case.Expected) << Case.Position;
+    const QByteArray Saved = Save(First);
+    EXPECT_FALSE(Saved.contains("INF") || Saved.contains("NAN")) << Saved.toStdString();
+    TVeltrixDialogueSystem Second;
+    Load(Second, Saved);
+    EXPECT_EQ(Save(Second), Saved) << Case.Position;
+  }
+}
+
+TEST_F(DialogueFiles, WritesFloatsThatAreNotFiniteAsZero)
+{
+  constexpr float Infinity = std::numeric_limits<float>::infinity();
+  System->SetId(QStringLiteral("s"));
+  Dialogue->SetIdent(QStringLiteral("d"));
+  Dialogue->SetPosition({Infinity, std::numeric_limits<float>::quiet_NaN()});
+  TVeltrixDialogueItem* Item = AddItem(Dialogue, QStringLiteral("i"));
+  Item->SetPosition({-Infinity, 2.5f});
+  Item->AddParameter(QStringLiteral("d"), TValue(-std::numeric_limits<double>::infinity()));
+  Item->AddParameter(QStringLiteral("s"), TValue(std::numeric_limits<float>::quiet_NaN()));
+  Item->AddParameter(QStringLiteral("f"), TValue(1.5));
+  EXPECT_EQ(Save(*System).toStdString(), FileText({
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)",
+    R"(<dialogues id="s" default-lang="en-us">)",
+    R"(→<dialogue id="d" position="0;0">)",
+    R"(→→<items>)",
+    R"(→→→<item id="i" kind="flow" position="0;2.5">)",
+    R"(→→→→<params>)",
+    R"(→→→→→<param name="d">0</param>)",
+    R"(→→→→→<param name="s">0</param>)",
+    R"(→→→→→<param name="f">1.5</param>)",
+    R"(→→→→</params>)",
+    R"(→→→</item>)",
+    R"(→→</items>)",
+    R"(→</dialogue>)",
+    R"(</dialogues>)",
+  }).toStdString());
 }
 
 TEST_F(DialogueFiles, LoadingAddsToWhatTheSystemHolds)

@@ -92,6 +92,9 @@ TEST_F(StreamingProperties, WritesPositionsWithPointAndNoBlanks)
     {{-12.25f, 3}, "(-12.25,3)"},
     {{120, 35.5f}, "(120,35.5)"},
     {{-0.5f, -100000}, "(-0.5,-100000)"},
+    // Written so that they read back as numbers.
+    {{std::numeric_limits<float>::infinity(), 1}, "(0,1)"},
+    {{2, std::numeric_limits<float>::quiet_NaN()}, "(2,0)"},
   };
   for (const auto& Case : Cases) {
     Dialogue->SetPosition(Case.Position);

@@ -1,14 +1,18 @@
 #include "DialogueFixture.h"
 
+#include "core/FileIO.h"
 #include "dialogue/DialogueReader.h"
 #include "dialogue/DialogueWriter.h"
 #include "xml/XmlErrors.h"
 
 #include <QBuffer>
 #include <QDir>
+#include <QSaveFile>
 #include <QTemporaryDir>
+#include <csignal>
 #include <limits>
 #include <string>
+#include <sys/resource.h>
 
 namespace {
 
@@ -474,6 +478,132 @@ TEST_F(DialogueFiles, AFailedSaveKeepsTheOldFile)
   QFile File(Path);
   ASSERT_TRUE(File.open(QIODevice::ReadOnly));
   EXPECT_EQ(File.readAll(), WorkedExample);
+}
+
+// A save file that fails the way a full disk does: at its first write, after
+// part of the text went out, or by recording a failure that no write reported
+// (as a buffered write does when it reaches the disk later).
+class TFailingSaveFile : public QSaveFile
+{
+public:
+  enum class TFault
+  {
+    FirstWrite,
+    LaterWrite,
+    Unreported,
+  };
+
+  TFailingSaveFile(const QString& AFileName, TFault AFault) : QSaveFile(AFileName), FFault(AFault) {}
+
+protected:
+  qint64 writeData(const char* AData, qint64 ALength) override
+  {
+    if (FFault == TFault::FirstWrite || (FFault == TFault::LaterWrite && FWritten > 0)) {
+      setErrorString(QStringLiteral("No space left on device"));
+      return -1;
+    }
+    const qint64 Written = QSaveFile::writeData(AData, FFault == TFault::LaterWrite ? 100 : ALength);
+    FWritten += Written;
+    if (FFault == TFault::Unreported) {
+      cancelWriting(); // records a write error
+      setErrorString(QStringLiteral("No space left on device"));
+    }
+    return Written;
+  }
+
+  TFault FFault;
+  qint64 FWritten = 0;
+};
+
+class DialogueFileSaving : public DialogueFiles
+{
+protected:
+  QTemporaryDir Folder;
+  const QString Path = Folder.filePath(QStringLiteral("keep.dia"));
+  const QByteArray OldText = QByteArrayLiteral("<?xml version=\"1.0\"?>\r\n<dialogues id=\"old\" />\r\n");
+
+  void SetUp() override
+  {
+    QFile Old(Path);
+    ASSERT_TRUE(Old.open(QIODevice::WriteOnly));
+    Old.write(OldText);
+    Old.close();
+    BuildWorkedExample();
+    // More than a file system block, so a truncated file would show.
+    Dialogue->Items()->Item(0)->Text()->AddOrSetValue(QStringLiteral("*"), QString(20000, u'x'));
+  }
+
+  // The old file is there as it was, and nothing else is.
+  void ExpectOldFileKept(const char* ACase)
+  {
+    EXPECT_EQ(QDir(Folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("keep.dia")})
+      << ACase;
+    QFile Kept(Path);
+    ASSERT_TRUE(Kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Kept.readAll(), OldText) << ACase;
+  }
+};
+
+TEST_F(DialogueFileSaving, AFailedWriteNamesTheFileAndTheReasonAndKeepsTheOldFile)
+{
+  const struct
+  {
+    const char* Name;
+    TFailingSaveFile::TFault Fault;
+  } Cases[] = {
+    {"first write", TFailingSaveFile::TFault::FirstWrite},
+    {"write after a part went out", TFailingSaveFile::TFault::LaterWrite},
+    {"failure no write reported", TFailingSaveFile::TFault::Unreported},
+  };
+  const QString Expected = QStringLiteral("failed to write file \"%1\" - No space left on device").arg(Path);
+  for (const auto& Case : Cases) {
+    TFailingSaveFile File(Path, Case.Fault);
+    try {
+      SaveFileAtomically(File, [&](QIODevice& AStream) { System->SaveToStream(&AStream); });
+      ADD_FAILURE() << Case.Name << ": no error";
+    } catch (const EVeltrixException& E) {
+      EXPECT_EQ(E.Message(), Expected) << Case.Name;
+    }
+    ExpectOldFileKept(Case.Name);
+  }
+}
+
+// A real write failure: a file size limit makes the system refuse the bytes
+// beyond it, as a full disk would.
+TEST_F(DialogueFileSaving, AWriteTheSystemRefusesIsNoSuccess)
+{
+  struct rlimit Old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &Old), 0);
+  const auto OldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit Limit = Old;
+  Limit.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &Limit), 0);
+  QString Message;
+  try {
+    System->SaveToFile(Path);
+  } catch (const EVeltrixException& E) {
+    Message = E.Message();
+  }
+  setrlimit(RLIMIT_FSIZE, &Old);
+  std::signal(SIGXFSZ, OldHandler);
+  EXPECT_EQ(Message, QStringLiteral("failed to write file \"%1\" - File too large").arg(Path));
+  ExpectOldFileKept("file size limit");
+}
+
+TEST_F(DialogueFileSaving, RefusesToReplaceAReadOnlyFile)
+{
+  ASSERT_TRUE(QFile::setPermissions(Path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+  try {
+    System->SaveToFile(Path);
+    ADD_FAILURE() << "saved over a read-only file";
+  } catch (const EVeltrixException& E) {
+    EXPECT_EQ(E.Message(), QStringLiteral("failed to write file \"%1\" - the file is read-only").arg(Path));
+  }
+  ExpectOldFileKept("read-only");
+  // A new file beside it is written as usual.
+  const QString Other = Folder.filePath(QStringLiteral("other.dia"));
+  System->SaveToFile(Other);
+  EXPECT_TRUE(QFile::exists(Other));
 }
 
 TEST(DialogueSamples, EverySampleLoadsAndSavesToTheSameBytes)

@@ -5,6 +5,7 @@
 #include "core/NumberFormat.h"
 #include "dialogue/DialogueItem.h"
 #include "dialogue/DialogueItemEvent.h"
+#include "dialogue/JsonValue.h"
 #include "dialogue/PropertyFiler.h"
 
 #include <QJsonArray>
@@ -62,19 +63,35 @@ bool TryParseJSON(const QString& AText, QJsonValue& AValue)
   return true;
 }
 
+EInvalidCast NotAnObject(const QString& AName)
+{
+  return EInvalidCast(QStringLiteral("invalid typecast - \"%1\" is not a JSON object").arg(AName));
+}
+
 // Text that is no JSON leaves the map empty; JSON other than an object is
 // an error, and so is whatever the map's FromJSON raises.
-template <class TMap>
-void ReadMapText(const QString& AName, const QString& AText, TMap& AMap)
+void ReadMapText(const QString& AName, const QString& AText, TVeltrixLanguageMap& AMap)
 {
   AMap.Clear();
   QJsonValue Value;
   if (!TryParseJSON(AText, Value))
     return;
   if (!Value.isObject())
-    throw EInvalidCast(QStringLiteral("invalid typecast - \"%1\" is not a JSON object").arg(AName));
+    throw NotAnObject(AName);
   const QJsonObject Data = Value.toObject();
   AMap.FromJSON(&Data);
+}
+
+// The same for the parameters, read with their numbers' texts.
+void ReadMapText(const QString& AName, const QString& AText, TVeltrixParametersMap& AMap)
+{
+  AMap.Clear();
+  TVeltrixJsonValue Value;
+  if (!TVeltrixJsonValue::TryParse(AText.toUtf8(), Value))
+    return;
+  if (!Value.IsObject())
+    throw NotAnObject(AName);
+  AMap.FromJSON(&Value);
 }
 
 } // namespace

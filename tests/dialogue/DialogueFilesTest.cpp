@@ -626,3 +626,26 @@ TEST(DialogueSamples, EverySampleLoadsAndSavesToTheSameBytes)
     EXPECT_EQ(Saved, Original) << Name.toStdString();
   }
 }
+
+// Inputs the resave fuzzer failed on (fuzz/regressions/dialogue_resave/):
+// whatever opens must open again once resaved, and resave to the same bytes.
+TEST(DialogueResave, RegressionInputsOpenAgainAndResaveToTheSameBytes)
+{
+  const QDir Folder(QStringLiteral(VELTRIX_RESAVE_REGRESSIONS));
+  const QStringList Files = Folder.entryList(QDir::Files, QDir::Name);
+  ASSERT_FALSE(Files.isEmpty());
+  for (const QString& Name : Files) {
+    QFile File(Folder.filePath(Name));
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly)) << Name.toStdString();
+    TVeltrixDialogueSystem First;
+    try {
+      Load(First, File.readAll());
+    } catch (const EVeltrixException&) {
+      continue; // not a dialogue file: nothing to resave
+    }
+    const QByteArray Saved = Save(First);
+    TVeltrixDialogueSystem Second;
+    ASSERT_NO_THROW(Load(Second, Saved)) << Name.toStdString() << "\n" << Saved.toStdString();
+    EXPECT_EQ(Save(Second), Saved) << Name.toStdString();
+  }
+}

@@ -5,16 +5,24 @@
 
 #include <QJsonArray>
 #include <QMutexLocker>
+#include <cmath>
 #include <vector>
 
 namespace {
+
+// Qt writes a number that is not finite as null, which would not read back
+// as a number (inside a record, not at all).
+double FiniteOrZero(double AValue)
+{
+  return std::isfinite(AValue) ? AValue : 0;
+}
 
 template <class T>
 QJsonObject RecordToJSON(const T& ARecord)
 {
   QJsonArray Fields;
   for (float Field : TRecordTraits<T>::ToFloats(ARecord))
-    Fields.append(static_cast<double>(Field));
+    Fields.append(FiniteOrZero(Field));
   return QJsonObject{{QStringLiteral("Class"), QString::fromLatin1(TRecordTraits<T>::Name)},
                      {QStringLiteral("FloatArrayValue"), Fields}};
 }
@@ -43,7 +51,7 @@ QJsonValue ValueToJSON(const TValue& AValue)
   case TValueKind::Boolean: return AValue.AsBoolean();
   case TValueKind::Single:
   case TValueKind::Double:
-  case TValueKind::DateTime: return AValue.AsFloat();
+  case TValueKind::DateTime: return FiniteOrZero(AValue.AsFloat());
   case TValueKind::Char:
   case TValueKind::String: return AValue.AsString();
   case TValueKind::Record: return RecordValueToJSON(AValue);

@@ -407,6 +407,7 @@ TEST_F(DialogueFiles, WritesFloatsThatAreNotFiniteAsZero)
   Item->AddParameter(QStringLiteral("d"), TValue(-std::numeric_limits<double>::infinity()));
   Item->AddParameter(QStringLiteral("s"), TValue(std::numeric_limits<float>::quiet_NaN()));
   Item->AddParameter(QStringLiteral("f"), TValue(1.5));
+  Item->AddParameter(QStringLiteral("p"), TValue(TPointF{Infinity, 2.5f}));
   EXPECT_EQ(Save(*System).toStdString(), FileText({
     R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)",
     R"(<dialogues id="s" default-lang="en-us">)",
@@ -417,6 +418,7 @@ TEST_F(DialogueFiles, WritesFloatsThatAreNotFiniteAsZero)
     R"(→→→→→<param name="d">0</param>)",
     R"(→→→→→<param name="s">0</param>)",
     R"(→→→→→<param name="f">1.5</param>)",
+    R"(→→→→→<param name="p">(0,2.5)</param>)",
     R"(→→→→</params>)",
     R"(→→→</item>)",
     R"(→→</items>)",

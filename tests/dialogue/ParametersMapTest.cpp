@@ -8,6 +8,7 @@
 
 #include <QJsonDocument>
 #include <QSize>
+#include <limits>
 #include <ostream>
 #include <utility>
 #include <vector>
@@ -105,6 +106,11 @@ TEST(ParametersMap, WritesEachKindOfValueAndReadsItBack)
     {"string", TValue("some text"), R"("some text")", TValue("some text")},
     {"empty string", TValue(""), R"("")", TValue("")},
     {"point", TValue(TPoint{3, -7}), R"({"Class":"TPoint","FloatArrayValue":[3,-7]})", TValue(TPoint{3, -7})},
+    // Not finite, written as 0 so that it reads back as a number.
+    {"infinite double", TValue(std::numeric_limits<double>::infinity()), "0", TValue(0)},
+    {"single that is no number", TValue(std::numeric_limits<float>::quiet_NaN()), "0", TValue(0)},
+    {"point with an infinite field", TValue(TPointF{-std::numeric_limits<float>::infinity(), 2}),
+     R"({"Class":"TPointF","FloatArrayValue":[0,2]})", TValue(TPointF{0, 2})},
     {"object", TValue(&Object), "null", TValue()},
     {"null object", TValue(static_cast<QObject*>(nullptr)), "null", TValue()},
     {"class", TValue(&QObject::staticMetaObject), "null", TValue()},

@@ -130,17 +130,22 @@ bool TryStrToFloat(const QString& AText, double& AValue, const TFormatSettings& 
   return true;
 }
 
-bool TryStrToSingle(const QString& AText, float& AValue, const TFormatSettings& AFormat)
+bool TryDoubleToSingle(double AValue, float& ASingle)
 {
   // Fifteen digits of the largest single read a little above it; up to
   // halfway to the next power of two that still rounds to the largest single.
   constexpr double Largest = std::numeric_limits<float>::max();
   const double Overflow = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
-  double Value = 0;
-  if (!TryStrToFloat(AText, Value, AFormat) || std::fabs(Value) >= Overflow)
+  if (!(std::fabs(AValue) < Overflow))
     return false;
-  AValue = static_cast<float>(std::clamp(Value, -Largest, Largest));
+  ASingle = static_cast<float>(std::clamp(AValue, -Largest, Largest));
   return true;
+}
+
+bool TryStrToSingle(const QString& AText, float& AValue, const TFormatSettings& AFormat)
+{
+  double Value = 0;
+  return TryStrToFloat(AText, Value, AFormat) && TryDoubleToSingle(Value, AValue);
 }
 
 QString FiniteFloatToStr(double AValue, const TFormatSettings& AFormat)

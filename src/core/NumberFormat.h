@@ -27,6 +27,10 @@ QString FloatToStr(double AValue, const TFormatSettings& AFormat = TFormatSettin
 bool TryStrToFloat(const QString& AText, double& AValue,
                    const TFormatSettings& AFormat = TFormatSettings::EnUS());
 
+// The double as a single; false (ASingle untouched) when it lies beyond the
+// single range or is not a number.
+bool TryDoubleToSingle(double AValue, float& ASingle);
+
 // TryStrToFloat for a single: false (AValue untouched) when the number lies
 // beyond the single range, so that it never reads as infinity.
 bool TryStrToSingle(const QString& AText, float& AValue,

@@ -1,5 +1,6 @@
 #include "dialogue/ParametersMap.h"
 
+#include "core/NumberFormat.h"
 #include "dialogue/JsonValue.h"
 #include "dialogue/MapJson.h"
 
@@ -80,7 +81,10 @@ TValue RecordFromJSON(const TVeltrixJsonValue& AObject)
   for (const TVeltrixJsonValue& Field : Fields->Elements()) {
     if (!Field.IsNumber())
       throw EInvalidCast(QStringLiteral("invalid typecast - a record field must be a number"));
-    Floats.push_back(static_cast<float>(Field.AsNumber()));
+    // Beyond the single range a field reads as 0, as a coordinate does.
+    float Single = 0;
+    TryDoubleToSingle(Field.AsNumber(), Single);
+    Floats.push_back(Single);
   }
   const QString& Name = Class->Text();
   TValue Out;

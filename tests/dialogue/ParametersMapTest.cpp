@@ -278,6 +278,14 @@ TEST_F(ParametersMapRead, TypesNumbersByHowTheyAreWritten)
   }
 }
 
+TEST_F(ParametersMapRead, ReadsRecordFieldsBeyondTheSingleRangeAsZero)
+{
+  Read(R"({"Values":[{"Key":"p","Value":{"Class":"TPointF","FloatArrayValue":[1e39,-3.40282346638529E38]}}]})");
+  const TValue* Point = Map.Find(QStringLiteral("p"));
+  ASSERT_NE(Point, nullptr);
+  EXPECT_EQ(*Point, TValue(TPointF{0, -std::numeric_limits<float>::max()}));
+}
+
 TEST_F(ParametersMapRead, RoundsPointFieldsHalfToEven)
 {
   const struct

@@ -531,8 +531,9 @@ protected:
     Old.write(OldText);
     Old.close();
     BuildWorkedExample();
-    // More than a file system block, so a truncated file would show.
-    Dialogue->Items()->Item(0)->Text()->AddOrSetValue(QStringLiteral("*"), QString(20000, u'x'));
+    // Longer than the size limit below, shorter than Qt's write buffer
+    // (16 KiB): a buffered save would write nothing before its commit.
+    Dialogue->Items()->Item(0)->Text()->AddOrSetValue(QStringLiteral("*"), QString(6000, u'x'));
   }
 
   // The old file is there as it was, and nothing else is.

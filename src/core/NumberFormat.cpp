@@ -1,7 +1,9 @@
 #include "core/NumberFormat.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace {
@@ -126,6 +128,29 @@ bool TryStrToFloat(const QString& AText, double& AValue, const TFormatSettings& 
     return false;
   AValue = Value;
   return true;
+}
+
+bool TryDoubleToSingle(double AValue, float& ASingle)
+{
+  // Fifteen digits of the largest single read a little above it; up to
+  // halfway to the next power of two that still rounds to the largest single.
+  constexpr double Largest = std::numeric_limits<float>::max();
+  const double Overflow = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
+  if (!(std::fabs(AValue) < Overflow))
+    return false;
+  ASingle = static_cast<float>(std::clamp(AValue, -Largest, Largest));
+  return true;
+}
+
+bool TryStrToSingle(const QString& AText, float& AValue, const TFormatSettings& AFormat)
+{
+  double Value = 0;
+  return TryStrToFloat(AText, Value, AFormat) && TryDoubleToSingle(Value, AValue);
+}
+
+QString FiniteFloatToStr(double AValue, const TFormatSettings& AFormat)
+{
+  return FloatToStr(std::isfinite(AValue) ? AValue : 0, AFormat);
 }
 
 QString DateTimeToStr(const QDateTime& AValue, const TFormatSettings& AFormat)

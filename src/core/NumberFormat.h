@@ -27,5 +27,18 @@ QString FloatToStr(double AValue, const TFormatSettings& AFormat = TFormatSettin
 bool TryStrToFloat(const QString& AText, double& AValue,
                    const TFormatSettings& AFormat = TFormatSettings::EnUS());
 
+// The double as a single; false (ASingle untouched) when it lies beyond the
+// single range or is not a number.
+bool TryDoubleToSingle(double AValue, float& ASingle);
+
+// TryStrToFloat for a single: false (AValue untouched) when the number lies
+// beyond the single range, so that it never reads as infinity.
+bool TryStrToSingle(const QString& AText, float& AValue,
+                    const TFormatSettings& AFormat = TFormatSettings::EnUS());
+
+// FloatToStr for values that must read back as numbers (positions): a value
+// that is not finite is written as 0 instead of "INF" or "NAN".
+QString FiniteFloatToStr(double AValue, const TFormatSettings& AFormat = TFormatSettings::EnUS());
+
 // Short date, then the long time after a blank unless the time is midnight.
 QString DateTimeToStr(const QDateTime& AValue, const TFormatSettings& AFormat = TFormatSettings::EnUS());

@@ -33,7 +33,7 @@ QString RecordToText(const T& AValue)
   for (float Field : TRecordTraits<T>::ToFloats(AValue)) {
     if (!First)
       Out += u',';
-    Out += FloatToStr(Field);
+    Out += FiniteFloatToStr(Field); // a text that reads back as a record
     First = false;
   }
   return Out + u')';

@@ -91,7 +91,7 @@ void TVeltrixCollectionItem::Assign(const TVeltrixCollectionItem* ASource)
 {
   if (!ASource || ASource == this)
     return;
-  if (!metaObject()->inherits(ASource->metaObject()))
+  if (!metaObject()->inherits(ASource->metaObject()) && !ASource->metaObject()->inherits(metaObject()))
     throw EInvalidCast(QStringLiteral("invalid typecast - %1 cannot be assigned to %2")
                          .arg(QLatin1String(ASource->metaObject()->className()),
                               QLatin1String(metaObject()->className())));

@@ -73,8 +73,9 @@ public:
   // The name shown for the element; its class name unless a class knows better.
   virtual QString DisplayName() const;
 
-  // Copies ASource into this element. The target must be of the source's
-  // class (or derived from it); otherwise EInvalidCast.
+  // Copies ASource into this element. Either must be of the other's class
+  // (or derived from it); otherwise EInvalidCast. Into an element of a base
+  // class, only that class's properties are copied.
   void Assign(const TVeltrixCollectionItem* ASource);
 
   // Registers the element's extra streamed properties (those the published
@@ -82,7 +83,8 @@ public:
   virtual void DefineProperties(TVeltrixPropertyFiler& AFiler);
 
 protected:
-  // Each class copies its own fields after calling its base class's.
+  // Each class copies its own fields after calling its base class's, and
+  // only into an element of its class (ADest may be of a base class).
   virtual void AssignTo(TVeltrixCollectionItem* ADest) const;
 
 private:

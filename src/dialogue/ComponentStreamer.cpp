@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMetaProperty>
+#include <nlohmann/json.hpp>
 #include <limits>
 
 namespace {
@@ -56,31 +57,40 @@ bool IsStreamed(const QMetaProperty& AProperty)
 
 // ---- writing ----
 
-QJsonObject WriteComponent(const QObject& AComponent);
+// Members keep the order they are written in: published properties in
+// declaration order, defined ones in the order the classes define them.
+using TOrderedJson = nlohmann::ordered_json;
 
-QJsonArray WriteCollection(const TVeltrixCollection& ACollection)
+std::string Utf8(const QString& AText)
 {
-  QJsonArray Out;
+  return AText.toStdString();
+}
+
+TOrderedJson WriteComponent(const QObject& AComponent);
+
+TOrderedJson WriteCollection(const TVeltrixCollection& ACollection)
+{
+  TOrderedJson Out = TOrderedJson::array();
   for (const TVeltrixCollectionItem* Element : ACollection.Elements())
-    Out.append(WriteComponent(*Element));
+    Out.push_back(WriteComponent(*Element));
   return Out;
 }
 
-QJsonValue WriteEnumeration(const QObject& AComponent, const QMetaProperty& AProperty)
+TOrderedJson WriteEnumeration(const QObject& AComponent, const QMetaProperty& AProperty)
 {
   const char* Key = AProperty.enumerator().valueToKey(AProperty.read(&AComponent).toInt());
   if (!Key)
     throw PropertyError("property value", AComponent, QLatin1String(AProperty.name()));
-  return QString::fromLatin1(Key);
+  return Key;
 }
 
-QJsonValue WritePlainValue(const QObject& AComponent, const QMetaProperty& AProperty)
+TOrderedJson WritePlainValue(const QObject& AComponent, const QMetaProperty& AProperty)
 {
   if (AProperty.isEnumType())
     return WriteEnumeration(AComponent, AProperty);
   const QVariant Value = AProperty.read(&AComponent);
   switch (AProperty.typeId()) {
-  case QMetaType::QString: return Value.toString();
+  case QMetaType::QString: return Utf8(Value.toString());
   case QMetaType::Bool: return Value.toBool();
   case QMetaType::Int: return Value.toInt();
   case QMetaType::LongLong: return Value.toLongLong();
@@ -88,7 +98,7 @@ QJsonValue WritePlainValue(const QObject& AComponent, const QMetaProperty& AProp
   }
 }
 
-QJsonValue WritePublishedValue(const QObject& AComponent, const QMetaProperty& AProperty)
+TOrderedJson WritePublishedValue(const QObject& AComponent, const QMetaProperty& AProperty)
 {
   if (IsObjectProperty(AProperty)) {
     const TVeltrixCollection* Collection = CollectionOf(AComponent, AProperty);
@@ -99,9 +109,9 @@ QJsonValue WritePublishedValue(const QObject& AComponent, const QMetaProperty& A
   return WritePlainValue(AComponent, AProperty);
 }
 
-QJsonObject WritePublished(const QObject& AComponent, const TVeltrixPropertyFiler& AFiler)
+TOrderedJson WritePublished(const QObject& AComponent, const TVeltrixPropertyFiler& AFiler)
 {
-  QJsonObject Out;
+  TOrderedJson Out = TOrderedJson::object();
   const QMetaObject* Class = AComponent.metaObject();
   for (int I = QObject::staticMetaObject.propertyCount(); I < Class->propertyCount(); ++I) {
     const QMetaProperty Property = Class->property(I);
@@ -109,28 +119,29 @@ QJsonObject WritePublished(const QObject& AComponent, const TVeltrixPropertyFile
       continue;
     const QString Name = QString::fromLatin1(Property.name());
     if (const auto* Redefined = AFiler.FindRedefined(Name))
-      Out.insert(Name, Redefined->Writer());
+      Out[Property.name()] = Utf8(Redefined->Writer());
     else
-      Out.insert(Name, WritePublishedValue(AComponent, Property));
+      Out[Property.name()] = WritePublishedValue(AComponent, Property);
   }
   return Out;
 }
 
-QJsonObject WriteDefined(const TVeltrixPropertyFiler& AFiler)
+TOrderedJson WriteDefined(const TVeltrixPropertyFiler& AFiler)
 {
-  QJsonObject Out;
+  TOrderedJson Out = TOrderedJson::object();
   for (const auto& Property : AFiler.Properties())
-    Out.insert(Property.Name, Property.Writer());
+    Out[Utf8(Property.Name)] = Utf8(Property.Writer());
   return Out;
 }
 
-QJsonObject WriteComponent(const QObject& AComponent)
+TOrderedJson WriteComponent(const QObject& AComponent)
 {
   TVeltrixPropertyFiler Filer;
   DefinePropertiesOf(AComponent, Filer);
-  QJsonObject Out{{PublishedKey, WritePublished(AComponent, Filer)}};
+  TOrderedJson Out = TOrderedJson::object();
+  Out[Utf8(PublishedKey)] = WritePublished(AComponent, Filer);
   if (!Filer.Properties().isEmpty())
-    Out.insert(DefinedKey, WriteDefined(Filer));
+    Out[Utf8(DefinedKey)] = WriteDefined(Filer);
   return Out;
 }
 
@@ -219,16 +230,18 @@ void ReadPublished(const QJsonObject& AData, QObject& AComponent, const TVeltrix
   }
 }
 
+// In the order the classes define the properties, whatever the text's order.
 void ReadDefined(const QJsonObject& AData, QObject& AComponent, const TVeltrixPropertyFiler& AFiler)
 {
   for (auto It = AData.begin(); It != AData.end(); ++It) {
-    const auto* Property = AFiler.FindProperty(It.key());
-    if (!Property)
+    if (!AFiler.FindProperty(It.key()))
       throw PropertyError("property", AComponent, It.key());
     if (!It.value().isString())
       throw PropertyError("property value", AComponent, It.key());
-    Property->Reader(It.value().toString());
   }
+  for (const auto& Property : AFiler.Properties())
+    if (const QJsonValue Value = AData.value(Property.Name); Value.isString())
+      Property.Reader(Value.toString());
 }
 
 void ReadComponent(const QJsonObject& AData, QObject& AComponent)
@@ -255,9 +268,11 @@ QJsonObject ParseRoot(const QByteArray& AText)
 
 QByteArray TVeltrixComponentStreamer::Write(const QObject& AComponent)
 {
-  QJsonObject Root = WriteComponent(AComponent);
-  Root.insert(ClassKey, ClassName(AComponent));
-  return QJsonDocument(Root).toJson(QJsonDocument::Indented);
+  TOrderedJson Root = TOrderedJson::object();
+  Root[Utf8(ClassKey)] = Utf8(ClassName(AComponent));
+  Root.update(WriteComponent(AComponent));
+  const std::string Text = Root.dump(4, ' ', false, TOrderedJson::error_handler_t::replace) + '\n';
+  return QByteArray(Text.data(), static_cast<qsizetype>(Text.size()));
 }
 
 void TVeltrixComponentStreamer::Read(const QByteArray& AText, QObject& AComponent)

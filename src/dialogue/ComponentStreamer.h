@@ -22,10 +22,11 @@ public:
 // extra properties its class defines through DefineProperties.
 //
 //   {"Class": "TVeltrixDialogueSystem",
-//    "Published": {"Dialogues": [{"Published": {...}, "Defined": {"Position": "(0,0)", ...}}], ...}}
+//    "Published": {"Id": ..., "Dialogues": [{"Published": {...}, "Defined": {"Position": "(0,0)", ...}}], ...}}
 //
-// Members come out in name order, so the same component always gives the
-// same bytes.
+// Published properties come out in declaration order (a base class's
+// first), defined ones in the order the classes define them (a base
+// class's first), so the same component always gives the same bytes.
 class TVeltrixComponentStreamer
 {
 public:

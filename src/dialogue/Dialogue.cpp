@@ -47,7 +47,9 @@ TVeltrixDialogueCharacter* TVeltrixDialogue::FindCharacterByName(const QString& 
 void TVeltrixDialogue::AssignTo(TVeltrixCollectionItem* ADest) const
 {
   TVeltrixDialogueParentItem::AssignTo(ADest);
-  auto* Dest = static_cast<TVeltrixDialogue*>(ADest);
+  auto* Dest = qobject_cast<TVeltrixDialogue*>(ADest);
+  if (!Dest)
+    return;
   Dest->FCurrentItem = nullptr;
   Dest->FStarted = false;
   Dest->FPaused = false;

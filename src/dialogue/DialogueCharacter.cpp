@@ -31,5 +31,6 @@ TVeltrixDialogueCharacter* TVeltrixDialogueCharacter::Clone(TVeltrixCollection* 
 void TVeltrixDialogueCharacter::AssignTo(TVeltrixCollectionItem* ADest) const
 {
   TVeltrixDialogueParameterizedItem::AssignTo(ADest);
-  static_cast<TVeltrixDialogueCharacter*>(ADest)->FName = FName;
+  if (auto* Dest = qobject_cast<TVeltrixDialogueCharacter*>(ADest))
+    Dest->FName = FName;
 }

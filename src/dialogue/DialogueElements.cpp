@@ -16,6 +16,17 @@ QString TVeltrixDialogueCustomItem::GetRandomId() const
   return QStringLiteral("%1_%2").arg(QLatin1String(metaObject()->className())).arg(RandomInt(10000));
 }
 
+QString TVeltrixDialogueCustomItem::Ident() const
+{
+  // The number drawn by the constructor stays; the class name becomes the
+  // most derived one.
+  if (FAutomaticIdent) {
+    FIdent = QLatin1String(metaObject()->className()) + FIdent.mid(FIdent.lastIndexOf(u'_'));
+    FAutomaticIdent = false;
+  }
+  return FIdent;
+}
+
 TVeltrixDialogueSystem* TVeltrixDialogueCustomItem::DialogueSystem() const
 {
   if (!Collection())
@@ -30,8 +41,11 @@ TVeltrixDialogueSystem* TVeltrixDialogueCustomItem::DialogueSystem() const
 void TVeltrixDialogueCustomItem::AssignTo(TVeltrixCollectionItem* ADest) const
 {
   TVeltrixCollectionItem::AssignTo(ADest);
-  auto* Dest = static_cast<TVeltrixDialogueCustomItem*>(ADest);
-  Dest->FIdent = FIdent;
+  auto* Dest = qobject_cast<TVeltrixDialogueCustomItem*>(ADest);
+  if (!Dest)
+    return;
+  Dest->FIdent = Ident();
+  Dest->FAutomaticIdent = false;
   Dest->FEnabled = FEnabled;
   Dest->FUIElement = FUIElement;
   Dest->FPosition = FPosition;
@@ -65,7 +79,9 @@ TValue TVeltrixDialogueParameterizedItem::GetParameter(const QString& AName) con
 void TVeltrixDialogueParameterizedItem::AssignTo(TVeltrixCollectionItem* ADest) const
 {
   TVeltrixDialogueCustomItem::AssignTo(ADest);
-  auto* Dest = static_cast<TVeltrixDialogueParameterizedItem*>(ADest);
+  auto* Dest = qobject_cast<TVeltrixDialogueParameterizedItem*>(ADest);
+  if (!Dest)
+    return;
   for (const auto& [Name, Value] : *FParameters)
     Dest->FParameters->Add(Name, Value);
 }
@@ -148,7 +164,9 @@ void TVeltrixDialogueParentItem::UnrefCharacter(TVeltrixDialogueCharacter* AChar
 void TVeltrixDialogueParentItem::AssignTo(TVeltrixCollectionItem* ADest) const
 {
   TVeltrixDialogueParameterizedItem::AssignTo(ADest);
-  auto* Dest = static_cast<TVeltrixDialogueParentItem*>(ADest);
+  auto* Dest = qobject_cast<TVeltrixDialogueParentItem*>(ADest);
+  if (!Dest)
+    return;
   for (int I = 0; I < FItems->Count(); ++I)
     FItems->Item(I)->Clone(Dest->FItems);
 }

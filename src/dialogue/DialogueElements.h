@@ -26,8 +26,14 @@ public:
   // The run-time class name, "_" and a random number from 0 to 9999.
   QString GetRandomId() const;
 
-  QString Ident() const { return FIdent; }
-  void SetIdent(const QString& AValue) { FIdent = AValue; }
+  // An automatic identifier carries the run-time class name, a host's
+  // subclass's included (known only once its constructor has run).
+  QString Ident() const;
+  void SetIdent(const QString& AValue)
+  {
+    FIdent = AValue;
+    FAutomaticIdent = false;
+  }
   bool Enabled() const { return FEnabled; }
   void SetEnabled(bool AValue) { FEnabled = AValue; }
   // Not owned; a weak link that reads as none once the UI object is gone.
@@ -44,12 +50,18 @@ public:
 
 protected:
   void AssignTo(TVeltrixCollectionItem* ADest) const override;
-  // Gives the element its identifier; the most derived constructor calls it,
-  // when the element's run-time class is known.
-  void InitIdent() { FIdent = GetRandomId(); }
+  // Gives the element its identifier; the constructor of each element class
+  // calls it.
+  void InitIdent()
+  {
+    FIdent = GetRandomId();
+    FAutomaticIdent = true;
+  }
 
 private:
-  QString FIdent;
+  // Named after the class whose constructor drew it until first read.
+  mutable QString FIdent;
+  mutable bool FAutomaticIdent = false;
   bool FEnabled = true;
   QPointer<QObject> FUIElement;
   TPointF FPosition;

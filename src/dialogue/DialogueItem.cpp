@@ -140,7 +140,9 @@ QString TVeltrixDialogueItem::GetCurrentText() const
 void TVeltrixDialogueItem::AssignTo(TVeltrixCollectionItem* ADest) const
 {
   TVeltrixDialogueParentItem::AssignTo(ADest);
-  auto* Dest = static_cast<TVeltrixDialogueItem*>(ADest);
+  auto* Dest = qobject_cast<TVeltrixDialogueItem*>(ADest);
+  if (!Dest)
+    return;
   Dest->FKind = FKind;
   Dest->FDisplayName = FDisplayName;
   Dest->FReference = FReference;

@@ -45,7 +45,9 @@ QString TVeltrixDialogueItemEvent::GetCurrentData() const
 void TVeltrixDialogueItemEvent::AssignTo(TVeltrixCollectionItem* ADest) const
 {
   TVeltrixDialogueParameterizedItem::AssignTo(ADest);
-  auto* Dest = static_cast<TVeltrixDialogueItemEvent*>(ADest);
+  auto* Dest = qobject_cast<TVeltrixDialogueItemEvent*>(ADest);
+  if (!Dest)
+    return;
   Dest->FOwnerEvent = FOwnerEvent;
   Dest->FKind = FKind;
   Dest->FTrigger = FTrigger;

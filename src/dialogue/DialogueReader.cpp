@@ -9,6 +9,7 @@
 #include "xml/XmlElement.h"
 
 #include "core/FileIO.h"
+#include "core/NumberFormat.h"
 
 // Texts (identifiers, names, references) are read exactly as written;
 // numbers, flags and positions through the document's normalising getter,
@@ -40,6 +41,7 @@ void ReadEnabled(const TMz_XmlElement* AElement, TVeltrixDialogueCustomItem* ATa
     ATarget->SetEnabled(Text.toLower() == u"true");
 }
 
+// A coordinate that is no number or lies beyond the single range reads as 0.
 void ReadPosition(const TMz_XmlElement* AElement, TVeltrixDialogueCustomItem* ATarget)
 {
   const QString Text = AElement->getAttribute(QStringLiteral("position"));
@@ -48,10 +50,8 @@ void ReadPosition(const TMz_XmlElement* AElement, TVeltrixDialogueCustomItem* AT
   const QStringList Parts = Text.split(u';');
   TPointF Position;
   if (Parts.size() == 2) {
-    double X = 0;
-    double Y = 0;
-    Position.X = TryStrToFloat(Parts[0], X) ? static_cast<float>(X) : 0;
-    Position.Y = TryStrToFloat(Parts[1], Y) ? static_cast<float>(Y) : 0;
+    TryStrToSingle(Parts[0], Position.X);
+    TryStrToSingle(Parts[1], Position.Y);
   }
   ATarget->SetPosition(Position);
 }
@@ -133,11 +133,10 @@ void TVeltrixDialogueReader::ReadRoot(TMz_XmlNode* ARoot)
   ReadDialogues(Element);
 }
 
+// A "dialogues" element without children is an empty system, as an empty
+// system is written.
 void TVeltrixDialogueReader::ReadDialogues(TMz_XmlElement* AElement)
 {
-  if (!AElement->nodes() || AElement->nodes()->isEmpty())
-    throw EVeltrixDialogueReaderException(
-      QStringLiteral("invalid xml structure - no child nodes inside of \"dialogues\" tag"));
   for (TMz_XmlElement* Child : Children(AElement, QStringLiteral("dialogue")))
     ReadDialogue(Child);
 }

@@ -24,7 +24,7 @@ public:
 
 // Reads a dialogue file and adds its dialogues to a system. Tolerant: unknown
 // elements and attributes are ignored and missing attributes get neutral
-// values; only malformed XML or a missing or empty "dialogues" element stop it.
+// values; only malformed XML or a missing "dialogues" element stop it.
 class TVeltrixDialogueReader
 {
 public:

@@ -5,35 +5,25 @@
 #include "core/NumberFormat.h"
 #include "dialogue/DialogueItem.h"
 #include "dialogue/DialogueItemEvent.h"
+#include "dialogue/JsonValue.h"
 #include "dialogue/PropertyFiler.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QStringList>
-#include <algorithm>
-#include <cmath>
-#include <limits>
 
 namespace {
 
 QString PositionToText(const TPointF& APosition)
 {
-  return u'(' + FloatToStr(APosition.X) + u',' + FloatToStr(APosition.Y) + u')';
+  return u'(' + FiniteFloatToStr(APosition.X) + u',' + FiniteFloatToStr(APosition.Y) + u')';
 }
 
 // The coordinate in AParts[AIndex]; false when it is missing, not a number
-// or too large for a single. Fifteen digits of the largest single read a
-// little above it; up to halfway to the next power of two that still rounds
-// to the largest single rather than overflowing.
+// or too large for a single.
 bool TryReadCoordinate(const QStringList& AParts, qsizetype AIndex, float& ACoordinate)
 {
-  constexpr double Largest = std::numeric_limits<float>::max();
-  const double Overflow = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
-  double Value = 0;
-  if (AIndex >= AParts.size() || !TryStrToFloat(AParts[AIndex], Value) || std::fabs(Value) >= Overflow)
-    return false;
-  ACoordinate = static_cast<float>(std::clamp(Value, -Largest, Largest));
-  return true;
+  return AIndex < AParts.size() && TryStrToSingle(AParts[AIndex], ACoordinate);
 }
 
 // The text is cut at every ",", "(" and ")": the part before the first cut
@@ -73,19 +63,35 @@ bool TryParseJSON(const QString& AText, QJsonValue& AValue)
   return true;
 }
 
+EInvalidCast NotAnObject(const QString& AName)
+{
+  return EInvalidCast(QStringLiteral("invalid typecast - \"%1\" is not a JSON object").arg(AName));
+}
+
 // Text that is no JSON leaves the map empty; JSON other than an object is
 // an error, and so is whatever the map's FromJSON raises.
-template <class TMap>
-void ReadMapText(const QString& AName, const QString& AText, TMap& AMap)
+void ReadMapText(const QString& AName, const QString& AText, TVeltrixLanguageMap& AMap)
 {
   AMap.Clear();
   QJsonValue Value;
   if (!TryParseJSON(AText, Value))
     return;
   if (!Value.isObject())
-    throw EInvalidCast(QStringLiteral("invalid typecast - \"%1\" is not a JSON object").arg(AName));
+    throw NotAnObject(AName);
   const QJsonObject Data = Value.toObject();
   AMap.FromJSON(&Data);
+}
+
+// The same for the parameters, read with their numbers' texts.
+void ReadMapText(const QString& AName, const QString& AText, TVeltrixParametersMap& AMap)
+{
+  AMap.Clear();
+  TVeltrixJsonValue Value;
+  if (!TVeltrixJsonValue::TryParse(AText.toUtf8(), Value))
+    return;
+  if (!Value.IsObject())
+    throw NotAnObject(AName);
+  AMap.FromJSON(&Value);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "dialogue/DialogueWriter.h"
 
 #include "core/FileIO.h"
+#include "core/NumberFormat.h"
 #include "dialogue/Dialogue.h"
 #include "dialogue/DialogueCharacter.h"
 #include "dialogue/DialogueItem.h"
@@ -88,11 +89,19 @@ void WriteData(TMz_StreamWriter& AOut, QStringView AText)
   AOut.crlf();
 }
 
+// A float that is not finite is written as 0: "INF" would read back as a text.
+QString ParameterText(const TValue& AValue)
+{
+  if (AValue.Kind() == TValueKind::Single || AValue.Kind() == TValueKind::Double)
+    return FiniteFloatToStr(AValue.AsFloat());
+  return AValue.AsString();
+}
+
 } // namespace
 
 QString TVeltrixDialogueWriter::PositionText(float AX, float AY)
 {
-  return FloatToStr(static_cast<double>(AX)) + u';' + FloatToStr(static_cast<double>(AY));
+  return FiniteFloatToStr(static_cast<double>(AX)) + u';' + FiniteFloatToStr(static_cast<double>(AY));
 }
 
 void TVeltrixDialogueWriter::SaveToStream(TVeltrixDialogueSystem* ASystem, QIODevice* AStream)
@@ -235,7 +244,7 @@ void TVeltrixDialogueWriter::WriteParameters(TVeltrixDialogueParameterizedItem* 
   for (const auto& [Name, Value] : *AElement->Parameters()) {
     TElement Param(*FOut, u"param");
     Param.Attribute(u"name", Name);
-    Param.Text(Value.AsString());
+    Param.Text(ParameterText(Value));
   }
 }
 

@@ -1,20 +1,29 @@
 #include "dialogue/ParametersMap.h"
 
+#include "core/NumberFormat.h"
+#include "dialogue/JsonValue.h"
 #include "dialogue/MapJson.h"
 
 #include <QJsonArray>
 #include <QMutexLocker>
-#include <limits>
+#include <cmath>
 #include <vector>
 
 namespace {
+
+// Qt writes a number that is not finite as null, which would not read back
+// as a number (inside a record, not at all).
+double FiniteOrZero(double AValue)
+{
+  return std::isfinite(AValue) ? AValue : 0;
+}
 
 template <class T>
 QJsonObject RecordToJSON(const T& ARecord)
 {
   QJsonArray Fields;
   for (float Field : TRecordTraits<T>::ToFloats(ARecord))
-    Fields.append(static_cast<double>(Field));
+    Fields.append(FiniteOrZero(Field));
   return QJsonObject{{QStringLiteral("Class"), QString::fromLatin1(TRecordTraits<T>::Name)},
                      {QStringLiteral("FloatArrayValue"), Fields}};
 }
@@ -43,7 +52,7 @@ QJsonValue ValueToJSON(const TValue& AValue)
   case TValueKind::Boolean: return AValue.AsBoolean();
   case TValueKind::Single:
   case TValueKind::Double:
-  case TValueKind::DateTime: return AValue.AsFloat();
+  case TValueKind::DateTime: return FiniteOrZero(AValue.AsFloat());
   case TValueKind::Char:
   case TValueKind::String: return AValue.AsString();
   case TValueKind::Record: return RecordValueToJSON(AValue);
@@ -62,19 +71,22 @@ bool TryBuildRecord(const QString& AName, const std::vector<float>& AFields, TVa
   return true;
 }
 
-TValue RecordFromJSON(const QJsonObject& AObject)
+TValue RecordFromJSON(const TVeltrixJsonValue& AObject)
 {
-  const QJsonValue Class = AObject.value(QStringLiteral("Class"));
-  const QJsonValue Fields = AObject.value(QStringLiteral("FloatArrayValue"));
-  if (!Class.isString() || !Fields.isArray())
+  const TVeltrixJsonValue* Class = AObject.Member(u"Class");
+  const TVeltrixJsonValue* Fields = AObject.Member(u"FloatArrayValue");
+  if (!Class || !Class->IsString() || !Fields || !Fields->IsArray())
     return {};
   std::vector<float> Floats;
-  for (const QJsonValue& Field : Fields.toArray()) {
-    if (!Field.isDouble())
+  for (const TVeltrixJsonValue& Field : Fields->Elements()) {
+    if (!Field.IsNumber())
       throw EInvalidCast(QStringLiteral("invalid typecast - a record field must be a number"));
-    Floats.push_back(static_cast<float>(Field.toDouble()));
+    // Beyond the single range a field reads as 0, as a coordinate does.
+    float Single = 0;
+    TryDoubleToSingle(Field.AsNumber(), Single);
+    Floats.push_back(Single);
   }
-  const QString Name = Class.toString();
+  const QString& Name = Class->Text();
   TValue Out;
   TryBuildRecord<TPoint>(Name, Floats, Out) || TryBuildRecord<TPointF>(Name, Floats, Out) ||
     TryBuildRecord<TPoint3D>(Name, Floats, Out) || TryBuildRecord<TVector3D>(Name, Floats, Out) ||
@@ -83,26 +95,28 @@ TValue RecordFromJSON(const QJsonObject& AObject)
   return Out;
 }
 
-// Qt's reader keeps whole numbers without a fraction or exponent as integers
-// and everything else as doubles; the former must fit 32 bits.
-TValue NumberFromJSON(const QJsonValue& AValue)
+// Typed by its text: written with a decimal point or an exponent it is a
+// double, otherwise a 32-bit integer; a whole number beyond 32 bits is an
+// error.
+TValue NumberFromJSON(const TVeltrixJsonValue& AValue)
 {
-  const QVariant Number = AValue.toVariant();
-  if (Number.typeId() != QMetaType::LongLong)
-    return TValue(AValue.toDouble());
-  const qint64 Whole = Number.toLongLong();
-  if (Whole < std::numeric_limits<qint32>::min() || Whole > std::numeric_limits<qint32>::max())
-    throw EConvertError(QStringLiteral("invalid integer value - \"%1\"").arg(Whole));
-  return TValue(static_cast<qint32>(Whole));
+  const QString& Text = AValue.Text();
+  if (Text.contains(u'.') || Text.contains(u',') || Text.contains(u'e') || Text.contains(u'E'))
+    return TValue(AValue.AsNumber());
+  bool Ok = false;
+  const qint32 Whole = Text.toInt(&Ok);
+  if (!Ok)
+    throw EConvertError(QStringLiteral("invalid integer value - \"%1\"").arg(Text));
+  return TValue(Whole);
 }
 
-TValue ValueFromJSON(const QJsonValue& AValue)
+TValue ValueFromJSON(const TVeltrixJsonValue& AValue)
 {
-  switch (AValue.type()) {
-  case QJsonValue::Double: return NumberFromJSON(AValue);
-  case QJsonValue::Bool: return TValue(AValue.toBool());
-  case QJsonValue::String: return TValue(AValue.toString());
-  case QJsonValue::Object: return RecordFromJSON(AValue.toObject());
+  switch (AValue.Kind()) {
+  case TVeltrixJsonValue::TKind::Number: return NumberFromJSON(AValue);
+  case TVeltrixJsonValue::TKind::Boolean: return TValue(AValue.AsBoolean());
+  case TVeltrixJsonValue::TKind::String: return TValue(AValue.Text());
+  case TVeltrixJsonValue::TKind::Object: return RecordFromJSON(AValue);
   default: return {};
   }
 }
@@ -126,10 +140,18 @@ QJsonObject TVeltrixParametersMap::ToJSON() const
   return MapEntriesToJSON(*this, ValueToJSON);
 }
 
-void TVeltrixParametersMap::FromJSON(const QJsonObject* AData)
+void TVeltrixParametersMap::FromJSON(const TVeltrixJsonValue* AData)
 {
   Clear();
-  ForEachMapEntryInJSON(AData, [this](const QString& AKey, const QJsonValue& AValue) {
-    AddOrSetValue(AKey, ValueFromJSON(AValue));
-  });
+  const TVeltrixJsonValue* Values = AData && AData->IsObject() ? AData->Member(u"Values") : nullptr;
+  if (!Values || !Values->IsArray())
+    return;
+  for (const TVeltrixJsonValue& Entry : Values->Elements()) {
+    if (!Entry.IsObject())
+      continue;
+    const TVeltrixJsonValue* Key = Entry.Member(u"Key");
+    const TVeltrixJsonValue* Value = Entry.Member(u"Value");
+    if (Key && Key->IsString() && Value)
+      AddOrSetValue(Key->Text(), ValueFromJSON(*Value));
+  }
 }

@@ -7,6 +7,8 @@
 #include <QMetaType>
 #include <QRecursiveMutex>
 
+class TVeltrixJsonValue;
+
 // Parameter name → typed value; names are compared exactly and entries
 // iterate in insertion order.
 class TVeltrixParametersMap : public TOrderedDictionary<TValue>
@@ -23,11 +25,12 @@ public:
 
   // {"Values":[{"Key":name,"Value":value},...]} in iteration order.
   QJsonObject ToJSON() const;
-  // Clears the map and reads entries back from ToJSON's form. Malformed
-  // entries are skipped; a 32-bit integer out of range raises EConvertError,
-  // a non-number among a record's fields raises EInvalidCast, keeping what
-  // was read before.
-  void FromJSON(const QJsonObject* AData);
+  // Clears the map and reads entries back from ToJSON's form. A number is
+  // typed by its text: with "." or an exponent a double, otherwise a 32-bit
+  // integer. Malformed entries are skipped; a whole number beyond 32 bits
+  // raises EConvertError, a non-number among a record's fields raises
+  // EInvalidCast, keeping what was read before.
+  void FromJSON(const TVeltrixJsonValue* AData);
 
   QRecursiveMutex& Lock() const { return FLock; }
 

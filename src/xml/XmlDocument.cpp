@@ -159,7 +159,9 @@ QString TMz_XmlDocument::saveToString(bool pBeautify)
 void TMz_XmlDocument::saveToFile(const QString& pFilename, bool pBeautify)
 {
   QSaveFile File(pFilename);
-  if (!File.open(QIODevice::WriteOnly))
+  // Unbuffered, a failed write is reported by the write; a buffered one would
+  // only fail inside commit(), which puts the truncated file in place.
+  if (!File.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
     throw EMz_XmlFileError(QStringLiteral("Cannot create file \"%1\". %2").arg(pFilename, File.errorString()));
   fFilename = pFilename;
   saveToStream(&File, pBeautify);

@@ -1,12 +1,18 @@
 #include "DialogueFixture.h"
 
+#include "core/FileIO.h"
 #include "dialogue/DialogueReader.h"
 #include "dialogue/DialogueWriter.h"
 #include "xml/XmlErrors.h"
 
 #include <QBuffer>
 #include <QDir>
+#include <QSaveFile>
 #include <QTemporaryDir>
+#include <csignal>
+#include <limits>
+#include <string>
+#include <sys/resource.h>
 
 namespace {
 
@@ -316,8 +322,8 @@ TEST_F(DialogueFiles, RejectsFilesThatAreNotDialogueSystems)
   const TCase Cases[] = {
     {"no dialogues element", FileText({R"(<?xml version="1.0"?>)", R"(<other />)"}),
      "invalid xml structure - \"dialogues\" tag expected", false},
-    {"empty dialogues", FileText({R"(<?xml version="1.0"?>)", R"(<dialogues id="new" default-lang="de-de" />)"}),
-     "invalid xml structure - no child nodes inside of \"dialogues\" tag", true},
+    {"dialogues below another element", FileText({R"(<?xml version="1.0"?>)", R"(<other><dialogues /></other>)"}),
+     "invalid xml structure - \"dialogues\" tag expected", false},
   };
   for (const TCase& Case : Cases) {
     TVeltrixDialogueSystem Target;
@@ -336,6 +342,89 @@ TEST_F(DialogueFiles, RejectsFilesThatAreNotDialogueSystems)
   EXPECT_THROW(Load(Target, QByteArray("<?xml version=\"1.0\"?><dialogues><dialogue>")), EMz_XmlParseError);
   EXPECT_EQ(Target.Dialogues()->Count(), 0);
   EXPECT_THROW(Target.LoadFromFile(QStringLiteral("/nonexistent/file.dia")), EVeltrixException);
+}
+
+// An empty system is written as a "dialogues" element without children, and so
+// is a file that held only elements the reader does not know.
+TEST_F(DialogueFiles, AnEmptySystemOpensAgain)
+{
+  const QByteArray Texts[] = {
+    FileText({R"(<?xml version="1.0"?>)", R"(<dialogues id="new" default-lang="de-de" />)"}),
+    FileText({R"(<?xml version="1.0"?>)", R"(<dialogues id="new" default-lang="de-de"><other /><more/></dialogues>)"}),
+  };
+  for (const QByteArray& Text : Texts) {
+    TVeltrixDialogueSystem First;
+    ASSERT_NO_THROW(Load(First, Text)) << Text.toStdString();
+    EXPECT_EQ(First.Id(), QStringLiteral("new"));
+    EXPECT_EQ(First.Language(), 2);
+    EXPECT_EQ(First.Dialogues()->Count(), 0);
+    const QByteArray Saved = Save(First);
+    TVeltrixDialogueSystem Second;
+    ASSERT_NO_THROW(Load(Second, Saved)) << Saved.toStdString();
+    EXPECT_EQ(Save(Second), Saved);
+  }
+}
+
+// A coordinate beyond the single range reads as 0 like one that does not
+// parse, so nothing reads as infinity and no file ever says "INF" or "NAN".
+TEST_F(DialogueFiles, PositionsBeyondTheSingleRangeReadAsZero)
+{
+  const struct
+  {
+    const char* Position;
+    TPointF Expected;
+  } Cases[] = {
+    {"1e40;5", {0, 5}},
+    {"5;-1e40", {5, 0}},
+    {"1e39;1e39", {0, 0}},
+    {"3.40282346638529E38;-3.40282346638529E38", {std::numeric_limits<float>::max(), -std::numeric_limits<float>::max()}},
+    {"INF;NAN", {0, 0}},
+    {"1e-50;2", {0, 2}},
+  };
+  for (const auto& Case : Cases) {
+    TVeltrixDialogueSystem First;
+    Load(First, FileText({R"(<?xml version="1.0"?>)", R"(<dialogues id="s">)",
+                          (std::string(R"(<dialogue id="d" position=")") + Case.Position + R"(" />)").c_str(),
+                          R"(</dialogues>)"}));
+    ASSERT_EQ(First.Dialogues()->Count(), 1);
+    EXPECT_EQ(First.Dialogues()->Item(0)->Position(), Case.Expected) << Case.Position;
+    const QByteArray Saved = Save(First);
+    EXPECT_FALSE(Saved.contains("INF") || Saved.contains("NAN")) << Saved.toStdString();
+    TVeltrixDialogueSystem Second;
+    Load(Second, Saved);
+    EXPECT_EQ(Save(Second), Saved) << Case.Position;
+  }
+}
+
+TEST_F(DialogueFiles, WritesFloatsThatAreNotFiniteAsZero)
+{
+  constexpr float Infinity = std::numeric_limits<float>::infinity();
+  System->SetId(QStringLiteral("s"));
+  Dialogue->SetIdent(QStringLiteral("d"));
+  Dialogue->SetPosition({Infinity, std::numeric_limits<float>::quiet_NaN()});
+  TVeltrixDialogueItem* Item = AddItem(Dialogue, QStringLiteral("i"));
+  Item->SetPosition({-Infinity, 2.5f});
+  Item->AddParameter(QStringLiteral("d"), TValue(-std::numeric_limits<double>::infinity()));
+  Item->AddParameter(QStringLiteral("s"), TValue(std::numeric_limits<float>::quiet_NaN()));
+  Item->AddParameter(QStringLiteral("f"), TValue(1.5));
+  Item->AddParameter(QStringLiteral("p"), TValue(TPointF{Infinity, 2.5f}));
+  EXPECT_EQ(Save(*System).toStdString(), FileText({
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)",
+    R"(<dialogues id="s" default-lang="en-us">)",
+    R"(→<dialogue id="d" position="0;0">)",
+    R"(→→<items>)",
+    R"(→→→<item id="i" kind="flow" position="0;2.5">)",
+    R"(→→→→<params>)",
+    R"(→→→→→<param name="d">0</param>)",
+    R"(→→→→→<param name="s">0</param>)",
+    R"(→→→→→<param name="f">1.5</param>)",
+    R"(→→→→→<param name="p">(0,2.5)</param>)",
+    R"(→→→→</params>)",
+    R"(→→→</item>)",
+    R"(→→</items>)",
+    R"(→</dialogue>)",
+    R"(</dialogues>)",
+  }).toStdString());
 }
 
 TEST_F(DialogueFiles, LoadingAddsToWhatTheSystemHolds)
@@ -393,6 +482,133 @@ TEST_F(DialogueFiles, AFailedSaveKeepsTheOldFile)
   EXPECT_EQ(File.readAll(), WorkedExample);
 }
 
+// A save file that fails the way a full disk does: at its first write, after
+// part of the text went out, or by recording a failure that no write reported
+// (as a buffered write does when it reaches the disk later).
+class TFailingSaveFile : public QSaveFile
+{
+public:
+  enum class TFault
+  {
+    FirstWrite,
+    LaterWrite,
+    Unreported,
+  };
+
+  TFailingSaveFile(const QString& AFileName, TFault AFault) : QSaveFile(AFileName), FFault(AFault) {}
+
+protected:
+  qint64 writeData(const char* AData, qint64 ALength) override
+  {
+    if (FFault == TFault::FirstWrite || (FFault == TFault::LaterWrite && FWritten > 0)) {
+      setErrorString(QStringLiteral("No space left on device"));
+      return -1;
+    }
+    const qint64 Written = QSaveFile::writeData(AData, FFault == TFault::LaterWrite ? 100 : ALength);
+    FWritten += Written;
+    if (FFault == TFault::Unreported) {
+      cancelWriting(); // records a write error
+      setErrorString(QStringLiteral("No space left on device"));
+    }
+    return Written;
+  }
+
+  TFault FFault;
+  qint64 FWritten = 0;
+};
+
+class DialogueFileSaving : public DialogueFiles
+{
+protected:
+  QTemporaryDir Folder;
+  const QString Path = Folder.filePath(QStringLiteral("keep.dia"));
+  const QByteArray OldText = QByteArrayLiteral("<?xml version=\"1.0\"?>\r\n<dialogues id=\"old\" />\r\n");
+
+  void SetUp() override
+  {
+    QFile Old(Path);
+    ASSERT_TRUE(Old.open(QIODevice::WriteOnly));
+    Old.write(OldText);
+    Old.close();
+    BuildWorkedExample();
+    // Longer than the size limit below, shorter than Qt's write buffer
+    // (16 KiB): a buffered save would write nothing before its commit.
+    Dialogue->Items()->Item(0)->Text()->AddOrSetValue(QStringLiteral("*"), QString(6000, u'x'));
+  }
+
+  // The old file is there as it was, and nothing else is.
+  void ExpectOldFileKept(const char* ACase)
+  {
+    EXPECT_EQ(QDir(Folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("keep.dia")})
+      << ACase;
+    QFile Kept(Path);
+    ASSERT_TRUE(Kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Kept.readAll(), OldText) << ACase;
+  }
+};
+
+TEST_F(DialogueFileSaving, AFailedWriteNamesTheFileAndTheReasonAndKeepsTheOldFile)
+{
+  const struct
+  {
+    const char* Name;
+    TFailingSaveFile::TFault Fault;
+  } Cases[] = {
+    {"first write", TFailingSaveFile::TFault::FirstWrite},
+    {"write after a part went out", TFailingSaveFile::TFault::LaterWrite},
+    {"failure no write reported", TFailingSaveFile::TFault::Unreported},
+  };
+  const QString Expected = QStringLiteral("failed to write file \"%1\" - No space left on device").arg(Path);
+  for (const auto& Case : Cases) {
+    TFailingSaveFile File(Path, Case.Fault);
+    try {
+      SaveFileAtomically(File, [&](QIODevice& AStream) { System->SaveToStream(&AStream); });
+      ADD_FAILURE() << Case.Name << ": no error";
+    } catch (const EVeltrixException& E) {
+      EXPECT_EQ(E.Message(), Expected) << Case.Name;
+    }
+    ExpectOldFileKept(Case.Name);
+  }
+}
+
+// A real write failure: a file size limit makes the system refuse the bytes
+// beyond it, as a full disk would.
+TEST_F(DialogueFileSaving, AWriteTheSystemRefusesIsNoSuccess)
+{
+  struct rlimit Old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &Old), 0);
+  const auto OldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit Limit = Old;
+  Limit.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &Limit), 0);
+  QString Message;
+  try {
+    System->SaveToFile(Path);
+  } catch (const EVeltrixException& E) {
+    Message = E.Message();
+  }
+  setrlimit(RLIMIT_FSIZE, &Old);
+  std::signal(SIGXFSZ, OldHandler);
+  EXPECT_EQ(Message, QStringLiteral("failed to write file \"%1\" - File too large").arg(Path));
+  ExpectOldFileKept("file size limit");
+}
+
+TEST_F(DialogueFileSaving, RefusesToReplaceAReadOnlyFile)
+{
+  ASSERT_TRUE(QFile::setPermissions(Path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+  try {
+    System->SaveToFile(Path);
+    ADD_FAILURE() << "saved over a read-only file";
+  } catch (const EVeltrixException& E) {
+    EXPECT_EQ(E.Message(), QStringLiteral("failed to write file \"%1\" - the file is read-only").arg(Path));
+  }
+  ExpectOldFileKept("read-only");
+  // A new file beside it is written as usual.
+  const QString Other = Folder.filePath(QStringLiteral("other.dia"));
+  System->SaveToFile(Other);
+  EXPECT_TRUE(QFile::exists(Other));
+}
+
 TEST(DialogueSamples, EverySampleLoadsAndSavesToTheSameBytes)
 {
   const QDir Samples(QStringLiteral(VELTRIX_SAMPLES));
@@ -411,5 +627,28 @@ TEST(DialogueSamples, EverySampleLoadsAndSavesToTheSameBytes)
     EXPECT_EQ(Save(Second), Saved) << Name.toStdString();
     // The samples are kept in the normalised layout.
     EXPECT_EQ(Saved, Original) << Name.toStdString();
+  }
+}
+
+// Inputs the resave fuzzer failed on (fuzz/regressions/dialogue_resave/):
+// whatever opens must open again once resaved, and resave to the same bytes.
+TEST(DialogueResave, RegressionInputsOpenAgainAndResaveToTheSameBytes)
+{
+  const QDir Folder(QStringLiteral(VELTRIX_RESAVE_REGRESSIONS));
+  const QStringList Files = Folder.entryList(QDir::Files, QDir::Name);
+  ASSERT_FALSE(Files.isEmpty());
+  for (const QString& Name : Files) {
+    QFile File(Folder.filePath(Name));
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly)) << Name.toStdString();
+    TVeltrixDialogueSystem First;
+    try {
+      Load(First, File.readAll());
+    } catch (const EVeltrixException&) {
+      continue; // not a dialogue file: nothing to resave
+    }
+    const QByteArray Saved = Save(First);
+    TVeltrixDialogueSystem Second;
+    ASSERT_NO_THROW(Load(Second, Saved)) << Name.toStdString() << "\n" << Saved.toStdString();
+    EXPECT_EQ(Save(Second), Saved) << Name.toStdString();
   }
 }

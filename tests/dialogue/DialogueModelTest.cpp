@@ -11,6 +11,22 @@ bool IsRandomIdOf(const QString& AId, const char* AClass)
   return Pattern.match(AId).hasMatch();
 }
 
+// An item class of a host application, with a property of its own.
+class THostItem : public TVeltrixDialogueItem
+{
+  Q_OBJECT
+  Q_PROPERTY(QString Mood READ Mood WRITE SetMood)
+
+public:
+  using TVeltrixDialogueItem::TVeltrixDialogueItem;
+
+  QString Mood() const { return FMood; }
+  void SetMood(const QString& AValue) { FMood = AValue; }
+
+private:
+  QString FMood;
+};
+
 QString ErrorOf(const std::function<void()>& AAction)
 {
   try {
@@ -497,6 +513,38 @@ TEST_F(DialogueCopies, ACharacterCannotBeAssignedIntoAnotherClass)
   EXPECT_EQ(Item->Ident(), QStringLiteral("i"));
 }
 
+TEST_F(DialogueCopies, AHostsSubclassedItemIsNamedAfterItsClassAndCopiedAsABaseItem)
+{
+  auto* Host = new THostItem(Dialogue->Items());
+  EXPECT_TRUE(IsRandomIdOf(Host->Ident(), "THostItem")) << Host->Ident().toStdString();
+  Host->SetKind(TVeltrixDialogueItemKind::Question);
+  Host->SetMood(QStringLiteral("grim"));
+  Host->SetDisplayTime(1500);
+  Host->Text()->Add(QStringLiteral("*"), QStringLiteral("Halt!"));
+  Host->AddParameter(QStringLiteral("n"), TValue(3));
+  AddEvent(Host, QStringLiteral("e"), TVeltrixDialogueEventTrigger::OnBegin);
+  AddItem(Host, QStringLiteral("answer"), TVeltrixDialogueItemKind::Answer);
+
+  std::unique_ptr<TVeltrixDialogueSystem> Copy(System->Clone(nullptr));
+  ASSERT_EQ(Copy->Dialogues()->Item(0)->Items()->Count(), 1);
+  const TVeltrixDialogueItem* Cloned = Copy->Dialogues()->Item(0)->Items()->Item(0);
+  EXPECT_STREQ(Cloned->metaObject()->className(), "TVeltrixDialogueItem");
+  EXPECT_EQ(Cloned->Ident(), Host->Ident());
+  EXPECT_EQ(Cloned->Kind(), TVeltrixDialogueItemKind::Question);
+  EXPECT_EQ(Cloned->DisplayTime(), 1500);
+  EXPECT_EQ(*Cloned->Text()->Find(QStringLiteral("*")), QStringLiteral("Halt!"));
+  EXPECT_EQ(Cloned->GetParameter(QStringLiteral("n")), TValue(3));
+  EXPECT_EQ(Cloned->Events()->Count(), 1);
+  EXPECT_EQ(Idents(Cloned->GetAvailableItems()), QStringList({QStringLiteral("answer")}));
+
+  // The other way round the subclass takes the base's properties and keeps its own.
+  auto* Other = new THostItem(Dialogue->Items());
+  Other->SetMood(QStringLiteral("calm"));
+  Other->Assign(Cloned);
+  EXPECT_EQ(Other->Ident(), Host->Ident());
+  EXPECT_EQ(Other->Mood(), QStringLiteral("calm"));
+}
+
 TEST_F(DialogueCopies, CollectionPropertiesCopyTheirElements)
 {
   TVeltrixDialogueItem* Source = AddItem(Dialogue, QStringLiteral("source"));
@@ -596,3 +644,5 @@ TEST(DialogueSystemLifetime, DestroyingTheOwnerFreesTheWholeSystem)
   Owner.reset();
   EXPECT_TRUE(Watch.isNull());
 }
+
+#include "DialogueModelTest.moc"

@@ -2,11 +2,13 @@
 
 #include "core/QtPrinters.h"
 #include "dialogue/DialogueTypes.h"
+#include "dialogue/JsonValue.h"
 
 #include <gtest/gtest.h>
 
 #include <QJsonDocument>
 #include <QSize>
+#include <limits>
 #include <ostream>
 #include <utility>
 #include <vector>
@@ -24,15 +26,14 @@ QString Compact(const QJsonObject& AObject)
   return QString::fromUtf8(QJsonDocument(AObject).toJson(QJsonDocument::Compact));
 }
 
-QJsonObject Parse(const QString& AText)
+TVeltrixJsonValue Parse(const QString& AText)
 {
-  QJsonParseError Error{};
-  const QJsonDocument Document = QJsonDocument::fromJson(AText.toUtf8(), &Error);
-  EXPECT_EQ(Error.error, QJsonParseError::NoError) << AText.toStdString() << ": " << Error.errorString().toStdString();
-  return Document.object();
+  TVeltrixJsonValue Value;
+  EXPECT_TRUE(TVeltrixJsonValue::TryParse(AText.toUtf8(), Value)) << AText.toStdString();
+  return Value;
 }
 
-QJsonObject Parse(const char* AText)
+TVeltrixJsonValue Parse(const char* AText)
 {
   return Parse(QString::fromUtf8(AText));
 }
@@ -40,7 +41,7 @@ QJsonObject Parse(const char* AText)
 // What a map writes, read back through its text form.
 void ReadThroughText(const TVeltrixParametersMap& ASource, TVeltrixParametersMap& ATarget)
 {
-  const QJsonObject Data = Parse(Compact(ASource.ToJSON()));
+  const TVeltrixJsonValue Data = Parse(Compact(ASource.ToJSON()));
   ATarget.FromJSON(&Data);
 }
 
@@ -58,7 +59,7 @@ protected:
 
   void Read(const char* AText)
   {
-    const QJsonObject Data = Parse(AText);
+    const TVeltrixJsonValue Data = Parse(AText);
     Map.FromJSON(&Data);
   }
 
@@ -105,6 +106,11 @@ TEST(ParametersMap, WritesEachKindOfValueAndReadsItBack)
     {"string", TValue("some text"), R"("some text")", TValue("some text")},
     {"empty string", TValue(""), R"("")", TValue("")},
     {"point", TValue(TPoint{3, -7}), R"({"Class":"TPoint","FloatArrayValue":[3,-7]})", TValue(TPoint{3, -7})},
+    // Not finite, written as 0 so that it reads back as a number.
+    {"infinite double", TValue(std::numeric_limits<double>::infinity()), "0", TValue(0)},
+    {"single that is no number", TValue(std::numeric_limits<float>::quiet_NaN()), "0", TValue(0)},
+    {"point with an infinite field", TValue(TPointF{-std::numeric_limits<float>::infinity(), 2}),
+     R"({"Class":"TPointF","FloatArrayValue":[0,2]})", TValue(TPointF{0, 2})},
     {"object", TValue(&Object), "null", TValue()},
     {"null object", TValue(static_cast<QObject*>(nullptr)), "null", TValue()},
     {"class", TValue(&QObject::staticMetaObject), "null", TValue()},
@@ -242,6 +248,44 @@ TEST_F(ParametersMapRead, SkipsMalformedEntriesAndEmptiesValuesWithoutAForm)
   EXPECT_EQ(Entries(Map), Expected);
 }
 
+// A number with a decimal point or an exponent is a double whatever its
+// value; one without is an integer.
+TEST_F(ParametersMapRead, TypesNumbersByHowTheyAreWritten)
+{
+  const struct
+  {
+    const char* Text;
+    TValue Expected;
+  } Cases[] = {
+    {"5.0", TValue(5.0)},
+    {"5", TValue(5)},
+    {"-0", TValue(0)},
+    {"-0.0", TValue(-0.0)},
+    {"1e10", TValue(1e10)},
+    {"1E+2", TValue(100.0)},
+    {"2e-3", TValue(0.002)},
+    {"-2.5E3", TValue(-2500.0)},
+    {"4294967296.0", TValue(4294967296.0)},
+    {"18446744073709551616.5", TValue(18446744073709551616.5)},
+    {"2147483647", TValue(2147483647)},
+  };
+  for (const auto& Case : Cases) {
+    Read(QStringLiteral(R"({"Values":[{"Key":"n","Value":%1}]})").arg(QLatin1String(Case.Text)).toUtf8().constData());
+    const TValue* Number = Map.Find(QStringLiteral("n"));
+    ASSERT_NE(Number, nullptr) << Case.Text;
+    EXPECT_EQ(Number->Kind(), Case.Expected.Kind()) << Case.Text;
+    EXPECT_EQ(*Number, Case.Expected) << Case.Text;
+  }
+}
+
+TEST_F(ParametersMapRead, ReadsRecordFieldsBeyondTheSingleRangeAsZero)
+{
+  Read(R"({"Values":[{"Key":"p","Value":{"Class":"TPointF","FloatArrayValue":[1e39,-3.40282346638529E38]}}]})");
+  const TValue* Point = Map.Find(QStringLiteral("p"));
+  ASSERT_NE(Point, nullptr);
+  EXPECT_EQ(*Point, TValue(TPointF{0, -std::numeric_limits<float>::max()}));
+}
+
 TEST_F(ParametersMapRead, RoundsPointFieldsHalfToEven)
 {
   const struct
@@ -277,6 +321,8 @@ TEST_F(ParametersMapRead, RaisesOnABadNumberKeepingTheEntriesReadBefore)
     {"2147483648", true},
     {"-2147483649", true},
     {"-9223372036854775808", true},
+    {"18446744073709551616", true},
+    {"4294967296", true},
     {R"({"Class":"TPoint","FloatArrayValue":[1,"2"]})", false},
     {R"({"Class":"TPointF","FloatArrayValue":[null,2]})", false},
     {R"({"Class":"TVector3D","FloatArrayValue":[1,2,[3],4]})", false},

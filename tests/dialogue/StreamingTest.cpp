@@ -1,6 +1,7 @@
 #include "DialogueFixture.h"
 
 #include "dialogue/ComponentStreamer.h"
+#include "dialogue/JsonValue.h"
 #include "dialogue/PropertyFiler.h"
 
 #include <cmath>
@@ -92,6 +93,9 @@ TEST_F(StreamingProperties, WritesPositionsWithPointAndNoBlanks)
     {{-12.25f, 3}, "(-12.25,3)"},
     {{120, 35.5f}, "(120,35.5)"},
     {{-0.5f, -100000}, "(-0.5,-100000)"},
+    // Written so that they read back as numbers.
+    {{std::numeric_limits<float>::infinity(), 1}, "(0,1)"},
+    {{2, std::numeric_limits<float>::quiet_NaN()}, "(2,0)"},
   };
   for (const auto& Case : Cases) {
     Dialogue->SetPosition(Case.Position);
@@ -426,6 +430,36 @@ TEST_F(StreamingSystem, RoundTripKeepsEverythingAndWritesTheSameBytesAgain)
   EXPECT_EQ(TVeltrixComponentStreamer::Write(*System), Text);
 }
 
+// The "Defined" members of every element in the written text, in text order.
+void CollectDefinedNames(const TVeltrixJsonValue& AValue, QList<QStringList>& AOut)
+{
+  for (const auto& [Name, Member] : AValue.Members()) {
+    if (Name == u"Defined") {
+      QStringList Names;
+      for (const auto& Defined : Member.Members())
+        Names << Defined.first;
+      AOut << Names;
+    }
+    CollectDefinedNames(Member, AOut);
+  }
+  for (const TVeltrixJsonValue& Element : AValue.Elements())
+    CollectDefinedNames(Element, AOut);
+}
+
+TEST_F(StreamingSystem, WritesDefinedPropertiesInTheOrderTheClassesDefineThem)
+{
+  TVeltrixJsonValue Written;
+  ASSERT_TRUE(TVeltrixJsonValue::TryParse(TVeltrixComponentStreamer::Write(*System), Written));
+  QList<QStringList> Found;
+  CollectDefinedNames(Written, Found);
+  const QStringList Element{QStringLiteral("Position"), QStringLiteral("ParameterMap")};
+  const QStringList Item = Element + QStringList{QStringLiteral("TextMap")};
+  const QStringList Event = Element + QStringList{QStringLiteral("DataMap")};
+  ASSERT_TRUE(Found.contains(Item) && Found.contains(Event) && Found.contains(Element));
+  for (const QStringList& Names : Found)
+    EXPECT_TRUE(Names == Element || Names == Item || Names == Event) << Names.join(u',').toStdString();
+}
+
 TEST_F(StreamingSystem, LeavesOutWhatIsNotStored)
 {
   QObject Shown;
@@ -540,6 +574,22 @@ TEST(StreamingRead, PassesOnTheErrorsOfTheMapReaders)
   EXPECT_THROW(TVeltrixComponentStreamer::ReadSystem(
                  SystemWithItem(R"({"Defined":{"ParameterMap":"{\"Values\":[{\"Key\":\"n\",\"Value\":4294967296}]}"}})")),
                EConvertError);
+}
+
+// Whatever order the text has: the position is read before the parameters,
+// whose error ends the read before the texts.
+TEST(StreamingRead, ReadsDefinedPropertiesInTheOrderTheClassesDefineThem)
+{
+  TVeltrixDialogueSystem Target;
+  const QByteArray Text = SystemWithItem(R"j({"Defined":{"TextMap":"{\"Values\":[{\"Key\":\"*\",\"Value\":\"Hi\"}]}",)j"
+                                         R"j("ParameterMap":"{\"Values\":[{\"Key\":\"n\",\"Value\":4294967296}]}",)j"
+                                         R"j("Position":"(4,5)"}})j");
+  EXPECT_THROW(TVeltrixComponentStreamer::Read(Text, Target), EConvertError);
+  ASSERT_EQ(Target.Dialogues()->Count(), 1);
+  ASSERT_EQ(Target.Dialogues()->Item(0)->Items()->Count(), 1);
+  const TVeltrixDialogueItem* Item = Target.Dialogues()->Item(0)->Items()->Item(0);
+  EXPECT_EQ(Item->Position(), (TPointF{4, 5}));
+  EXPECT_TRUE(Item->Text()->IsEmpty());
 }
 
 TEST(StreamingRead, KeepsWhatWasReadBeforeAnError)

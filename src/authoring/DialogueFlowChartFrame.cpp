@@ -46,6 +46,8 @@ enum TPicture
 };
 
 constexpr TAlphaColor CharacterHeaderColor = 0xFFFF7F50;
+// Room left above and to the left of a dialogue's pattern when the chart scrolls to it.
+constexpr qreal DialogueMargin = 40;
 constexpr TAlphaColor EventHeaderColor = 0xFF6495ED;
 
 // The colour with all four channels scaled by 0.75, rounded.
@@ -461,7 +463,10 @@ TFlowChartContainerPattern* TVeltrixDialogueFlowChartFrame::LoadDialogue(TVeltri
     if (Reference.FromItem)
       Reference.FromItem->SetReference(Reference.ToItem);
   }
-  FFlowChart->ScrollToOrigin();
+  // The dialogue's own pattern shows at the top-left with the room it keeps from the
+  // origin, so a dialogue stored far down (a second one, say) does not open on empty space.
+  const QPointF Corner = Root->AbsolutePosition();
+  FFlowChart->ScrollTo(Corner - QPointF(qMin<qreal>(Corner.x(), DialogueMargin), qMin<qreal>(Corner.y(), DialogueMargin)));
   UpdateTreeView();
   return Root;
 }

@@ -232,10 +232,15 @@ TFlowChartPattern* TFlowChartFrame::FindPattern(const QObject* AInstance) const
 
 void TFlowChartFrame::ScrollToOrigin()
 {
-  // The content must already span what it will hold, or the bars clamp the origin away.
+  ScrollTo(QPointF(0, 0));
+}
+
+void TFlowChartFrame::ScrollTo(const QPointF& APoint)
+{
+  // The content must already span what it will hold, or the bars clamp the point away.
   FBox->UpdateContent();
-  FBox->horizontalScrollBar()->setValue(0);
-  FBox->verticalScrollBar()->setValue(0);
+  FBox->horizontalScrollBar()->setValue(qRound(qMax<qreal>(APoint.x(), 0)));
+  FBox->verticalScrollBar()->setValue(qRound(qMax<qreal>(APoint.y(), 0)));
 }
 
 QPointF TFlowChartFrame::GetScrollOffset() const

@@ -70,6 +70,8 @@ public:
   virtual QPointF GetScrollOffset() const;
   // Scrolls so that the content's origin shows at the view's top-left corner.
   void ScrollToOrigin();
+  // Scrolls so that the content position APoint (clamped to the content) shows at the top-left corner.
+  void ScrollTo(const QPointF& APoint);
 
   // Has the manager rebuild its tree, if there is one.
   void Refresh();

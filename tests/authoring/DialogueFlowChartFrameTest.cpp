@@ -196,21 +196,25 @@ TEST_F(TFrameLoading, SwitchingDialoguesRedrawsOnlyForAnotherOne)
   EXPECT_EQ(Tavern->Characters()->Count(), 2);
 }
 
-TEST_F(TFrameLoading, ShowingASystemOrADialogueScrollsTheChartToItsOrigin)
+TEST_F(TFrameLoading, ShowingASystemOrADialogueScrollsTheChartToItsDialogue)
 {
   struct TCase
   {
     const char* Name;
     std::function<void(TAuthoringFixture&)> Action;
+    QPointF Offset;
   };
+  // "bard" is stored at 40;1804: the chart shows it with the room it keeps from the origin.
   const TCase Cases[] = {
-    {"opening a file", [](TAuthoringFixture& F) { F.Open("hello.dia"); }},
-    {"switching the dialogue", [](TAuthoringFixture& F) { F.Frame->DialoguesList()->setCurrentIndex(1); }},
+    {"opening a file", [](TAuthoringFixture& F) { F.Open("hello.dia"); }, QPointF(0, 0)},
+    {"switching the dialogue", [](TAuthoringFixture& F) { F.Frame->DialoguesList()->setCurrentIndex(1); },
+     QPointF(0, 1764)},
     {"a new system",
      [](TAuthoringFixture& F) {
        F.Frame->Cleanup();
        F.Frame->ShowDialogueSystem(new TVeltrixDialogueSystem, true);
-     }},
+     },
+     QPointF(0, 0)},
   };
   Frame->resize(640, 480);
   Frame->show();
@@ -224,7 +228,7 @@ TEST_F(TFrameLoading, ShowingASystemOrADialogueScrollsTheChartToItsOrigin)
     ASSERT_GT(Frame->FlowChart()->GetScrollOffset().y(), 100);
     Case.Action(*this);
     QCoreApplication::processEvents();
-    EXPECT_EQ(Frame->FlowChart()->GetScrollOffset(), QPointF(0, 0));
+    EXPECT_EQ(Frame->FlowChart()->GetScrollOffset(), Case.Offset);
   }
 }
 

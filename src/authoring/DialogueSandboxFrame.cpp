@@ -17,6 +17,9 @@
 
 namespace {
 
+// The transcript keeps this many of its latest lines.
+constexpr int TranscriptLines = 10000;
+
 // The copy would otherwise still point at the author's chart: an event acting
 // on its UI element, or a timer, would reach patterns of the authoring frame.
 void ForgetUIElements(const TVeltrixDialogueItemCollection* AItems)
@@ -107,6 +110,9 @@ void TVeltrixDialogueSandboxFrame::BuildLayout()
   connect(FSkipButton, &QPushButton::clicked, this, [this] { ReportingErrors([this] { DoSkipClick(); }); });
   FMemo1 = new QPlainTextEdit(this);
   FMemo1->setReadOnly(true);
+  // A dialogue that loops through display times writes for as long as it runs.
+  FMemo1->setMaximumBlockCount(TranscriptLines);
+  SetTranscriptLimit(TranscriptLines);
   FMemo1->setFixedHeight(128);
 
   // Hidden parts keep their room: the boxes stay at the top, the answers in
@@ -259,14 +265,16 @@ void TVeltrixDialogueSandboxFrame::ShowTimeoutIndicator(QObject* AControl, bool 
 
 void TVeltrixDialogueSandboxFrame::TranscriptChanged()
 {
-  // Lines are only ever added, one at a time, until a new run starts afresh.
+  // Lines are only ever added, one at a time, until a new run starts afresh;
+  // the memo drops its oldest lines as the host does.
   const QStringList& Lines = Transcript();
-  if (Lines.size() <= FMemoLines)
+  const qsizetype Written = TranscriptWritten();
+  if (Written <= FMemoLines)
     FMemo1->setPlainText(Lines.join(u'\n'));
   else
-    for (qsizetype I = FMemoLines; I < Lines.size(); ++I)
+    for (qsizetype I = qMax<qsizetype>(0, Lines.size() - (Written - FMemoLines)); I < Lines.size(); ++I)
       FMemo1->appendPlainText(Lines[I]);
-  FMemoLines = static_cast<int>(Lines.size());
+  FMemoLines = Written;
 }
 
 void TVeltrixDialogueSandboxFrame::DoAnswerClick(TVeltrixDialogueSandboxAnswer* ASender)

@@ -81,5 +81,5 @@ private:
   QPushButton* FSkipButton;
   QPointer<TVeltrixDialogueSystem> FCloned;
   QPointer<TVeltrixDialogue> FDialogue;
-  int FMemoLines = 0;
+  qsizetype FMemoLines = 0;
 };

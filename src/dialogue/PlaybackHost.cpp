@@ -87,6 +87,7 @@ void TVeltrixPlaybackHost::ShowItems(const QList<TVeltrixDialogueItem*>& AItems)
 void TVeltrixPlaybackHost::Write(const QString& ALine)
 {
   FTranscript.append(ALine);
+  ++FTranscriptWritten;
   if (FTranscriptLimit > 0 && FTranscript.size() > FTranscriptLimit)
     FTranscript.remove(0, FTranscript.size() - FTranscriptLimit);
   TranscriptChanged();
@@ -106,6 +107,7 @@ QString TVeltrixPlaybackHost::Now() const
 void TVeltrixPlaybackHost::DoStartDialogue(TVeltrixDialogue* ADialogue, const QList<TVeltrixDialogueItem*>& AItems)
 {
   FTranscript.clear();
+  FTranscriptWritten = 0;
   Write(QStringLiteral("%1 OnStart.Dialogue: %2").arg(Now(), ADialogue ? ADialogue->Ident() : QString()));
   Clear();
   if (!ADialogue)
@@ -123,6 +125,7 @@ void TVeltrixPlaybackHost::DoStartDialogue(TVeltrixDialogue* ADialogue, const QL
 void TVeltrixPlaybackHost::NoteEmptyDialogue(TVeltrixDialogue* ADialogue)
 {
   FTranscript.clear();
+  FTranscriptWritten = 0;
   Write(QStringLiteral("%1 Dialogue %2 has no items").arg(Now(), ADialogue ? ADialogue->Ident() : QString()));
 }
 

@@ -39,6 +39,8 @@ public:
   QList<TVeltrixDialogueItem*> Answers() const;
   bool SkipVisible() const { return FSkipVisible; }
   const QStringList& Transcript() const { return FTranscript; }
+  // Lines written since the transcript last started afresh, the dropped ones included.
+  qsizetype TranscriptWritten() const { return FTranscriptWritten; }
 
   // Hides the question, the flow text, the answers and Skip.
   void Clear();
@@ -87,4 +89,5 @@ private:
   QList<QPointer<TVeltrixDialogueItem>> FAnswers;
   bool FSkipVisible = false;
   qsizetype FTranscriptLimit = 0;
+  qsizetype FTranscriptWritten = 0;
 };

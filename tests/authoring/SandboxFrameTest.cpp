@@ -185,3 +185,22 @@ TEST_F(TSandbox, ARedirectCycleStopsWhereItWouldReEnter)
 }
 
 } // namespace
+
+TEST_F(TSandbox, ALoopOfDisplayTimesKeepsTheTranscriptInStep)
+{
+  TVeltrixDialogueItem* First = AddItem(Dialogue->Items(), "first", TVeltrixDialogueItemKind::Flow, "One");
+  First->SetDisplayTime(1);
+  TVeltrixDialogueItem* Second = AddItem(First->Items(), "second", TVeltrixDialogueItemKind::Flow, "Two");
+  Second->SetDisplayTime(1);
+  AddItem(Second->Items(), "back", TVeltrixDialogueItemKind::Reference, "")->SetReference("first");
+  // The host keeps a short tail; the memo still shows every line once, in order.
+  Frame.SetTranscriptLimit(5);
+
+  Frame.ShowDialogue(Dialogue);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Frame.TranscriptWritten() > 60; }, 10000));
+  Frame.ShowDialogue(nullptr);
+  const QStringList Memo = Frame.Memo()->toPlainText().split(u'\n');
+  ASSERT_EQ(Memo.size(), Frame.TranscriptWritten());
+  EXPECT_EQ(Memo.mid(Memo.size() - Frame.Transcript().size()), Frame.Transcript());
+  EXPECT_EQ(Memo.count(Memo.first()), 1);
+}

@@ -189,7 +189,8 @@ private:
   int Play()
   {
     FDialogue->Start();
-    if (!FDialogue->Started()) {
+    // A dialogue with items may still end at once (its events can stop it).
+    if (!FDialogue->Started() && FDialogue->Items()->Count() == 0) {
       Say(QStringLiteral("-- the dialogue has no items"));
       return 0;
     }

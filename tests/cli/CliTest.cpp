@@ -266,14 +266,20 @@ TEST(VeltrixPlay, ARedirectCycleIsReportedAndThePlayGoesOnWhereItStopped)
   struct TCase
   {
     QByteArray Items;
-    const char* Shown;
+    QStringList Shown;
     const char* Refused;
   };
+  const QStringList Waiting = {"  s) skip", "  n) next", "-- waiting for input"};
   const TCase Cases[] = {
     {Flow("a", "A.", RedirectTo("b") + Children(Flow("b", "B.", RedirectTo("a") + Children(Flow("end", "End."))))),
-     "B.", R"(failure in event.execute(redirect) on starting item: "a" - event "to_a" of item "b" would re-enter the redirects in progress)"},
+     QStringList{"B."} + Waiting,
+     R"(failure in event.execute(redirect) on starting item: "a" - event "to_a" of item "b" would re-enter the redirects in progress)"},
     {Flow("a", "A.", RedirectTo("b") + Children(Flow("b", "B.", RedirectTo("c") + Children(Flow("c", "C.", RedirectTo("a") + Children(Flow("end", "End."))))))),
-     "C.", R"(failure in event.execute(redirect) on starting item: "a" - event "to_a" of item "c" would re-enter the redirects in progress)"},
+     QStringList{"C."} + Waiting,
+     R"(failure in event.execute(redirect) on starting item: "a" - event "to_a" of item "c" would re-enter the redirects in progress)"},
+    // Siblings: leaving the first flow text, which has no children, ends the dialogue at once.
+    {Flow("a", "A.", RedirectTo("b")) + Flow("b", "B.", RedirectTo("a")), {"-- the dialogue has ended"},
+     R"(failure in event.execute(redirect) on starting item: "a" - event "to_a" of item "b" would re-enter the redirects in progress)"},
   };
   QTemporaryDir Folder;
   for (const TCase& Case : Cases) {
@@ -281,7 +287,7 @@ TEST(VeltrixPlay, ARedirectCycleIsReportedAndThePlayGoesOnWhereItStopped)
     const TRun R = Veltrix({QStringLiteral("play"), File});
     EXPECT_EQ(R.Status, 1) << Case.Refused;
     EXPECT_EQ(R.Err, QStringList({File + ": error: " + QString::fromUtf8(Case.Refused)}));
-    EXPECT_EQ(R.Out, QStringList({QString::fromUtf8(Case.Shown), "  s) skip", "  n) next", "-- waiting for input"}));
+    EXPECT_EQ(R.Out, Case.Shown);
   }
 }
 

@@ -2,6 +2,12 @@
 
 #include "core/Exceptions.h"
 
+#include <atomic>
+
+namespace {
+std::atomic<quint64> ShapeCounter{0};
+}
+
 TVeltrixCollection::TVeltrixCollection(QObject* AOwner, TVeltrixItemClass AItemClass)
   : QObject(AOwner), FOwner(AOwner), FItemClass(AItemClass)
 {
@@ -42,8 +48,19 @@ void TVeltrixCollection::Assign(const TVeltrixCollection* ASource)
     Add()->Assign(Source);
 }
 
+quint64 TVeltrixCollection::ShapeGeneration()
+{
+  return ShapeCounter.load(std::memory_order_relaxed);
+}
+
+void TVeltrixCollection::ShapeChanged()
+{
+  ShapeCounter.fetch_add(1, std::memory_order_relaxed);
+}
+
 void TVeltrixCollection::InsertItem(TVeltrixCollectionItem* AItem, int AIndex)
 {
+  ShapeChanged();
   if (AIndex < 0 || AIndex > FItems.size())
     AIndex = static_cast<int>(FItems.size());
   FItems.insert(AIndex, AItem);
@@ -51,6 +68,7 @@ void TVeltrixCollection::InsertItem(TVeltrixCollectionItem* AItem, int AIndex)
 
 void TVeltrixCollection::RemoveItem(TVeltrixCollectionItem* AItem)
 {
+  ShapeChanged();
   FItems.removeOne(AItem);
 }
 

@@ -44,6 +44,12 @@ public:
   // Clears this collection, then appends a copy of each element of ASource.
   void Assign(const TVeltrixCollection* ASource);
 
+  // Counts every change of any collection's membership and of any dialogue
+  // element's identifier, process-wide: what is derived from the shape of
+  // the model (an identifier index, an item's dialogue) is kept until it moves.
+  static quint64 ShapeGeneration();
+  static void ShapeChanged();
+
 private:
   friend class TVeltrixCollectionItem;
   void InsertItem(TVeltrixCollectionItem* AItem, int AIndex = -1);

@@ -28,6 +28,14 @@ void TVeltrixDialogue::SetCharacters(TVeltrixDialogueCharacterCollection* AValue
   FCharacters->Assign(AValue);
 }
 
+TVeltrixDialogueItem* TVeltrixDialogue::FindItem(const QString& AId) const
+{
+  // None once the items are being freed with the dialogue.
+  if (!Items())
+    return nullptr;
+  return FItemIndex.Find(this, AId);
+}
+
 TVeltrixDialogueCharacter* TVeltrixDialogue::FindCharacterById(const QString& AId) const
 {
   for (int I = 0; I < FCharacters->Count(); ++I)

@@ -2,6 +2,7 @@
 
 #include "dialogue/DialogueElements.h"
 #include "dialogue/DialogueItem.h"
+#include "dialogue/DialogueItemIndex.h"
 
 // One dialogue: its top-level items (Items), its characters and its playback state.
 class TVeltrixDialogue : public TVeltrixDialogueParentItem
@@ -19,6 +20,9 @@ public:
   TVeltrixDialogueCharacterCollection* Characters() const { return FCharacters; }
   // Replaces the characters by copies of AValue's.
   void SetCharacters(TVeltrixDialogueCharacterCollection* AValue);
+
+  // The walk's answer, from an index kept until the model's shape changes.
+  TVeltrixDialogueItem* FindItem(const QString& AId) const override;
 
   TVeltrixDialogueCharacter* FindCharacterById(const QString& AId) const;
   // Compared case-sensitively.
@@ -54,4 +58,5 @@ private:
   bool FPaused = false;
   QList<QPointer<TVeltrixDialogueItem>> FPausedItems;
   TVeltrixDialogueCharacterCollection* FCharacters = nullptr;
+  mutable TVeltrixDialogueItemIndex FItemIndex;
 };

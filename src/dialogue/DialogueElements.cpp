@@ -46,6 +46,7 @@ void TVeltrixDialogueCustomItem::AssignTo(TVeltrixCollectionItem* ADest) const
     return;
   Dest->FIdent = Ident();
   Dest->FAutomaticIdent = false;
+  TVeltrixCollection::ShapeChanged();
   Dest->FEnabled = FEnabled;
   Dest->FUIElement = FUIElement;
   Dest->FPosition = FPosition;

@@ -33,6 +33,7 @@ public:
   {
     FIdent = AValue;
     FAutomaticIdent = false;
+    TVeltrixCollection::ShapeChanged();
   }
   bool Enabled() const { return FEnabled; }
   void SetEnabled(bool AValue) { FEnabled = AValue; }
@@ -56,6 +57,7 @@ protected:
   {
     FIdent = GetRandomId();
     FAutomaticIdent = true;
+    TVeltrixCollection::ShapeChanged();
   }
 
 private:
@@ -116,7 +118,7 @@ public:
   void ClearItems();
   // Depth-first: this element when it is an item with the identifier, else
   // the first match among the children in order. Disabled items count.
-  TVeltrixDialogueItem* FindItem(const QString& AId) const;
+  virtual TVeltrixDialogueItem* FindItem(const QString& AId) const;
   // Index of the first direct child with the identifier, or -1.
   int FindItemIndex(const QString& AId) const;
   // Forgets ACharacter wherever an item of the subtree has it cached.

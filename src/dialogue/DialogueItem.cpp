@@ -95,8 +95,16 @@ TVeltrixDialogueParentItem* TVeltrixDialogueItem::Parent() const
 
 TVeltrixDialogue* TVeltrixDialogueItem::Dialogue() const
 {
+  const quint64 Generation = TVeltrixCollection::ShapeGeneration();
+  if (FDialogueKnown && FDialogueGeneration == Generation)
+    return FDialogue;
   auto* Owned = qobject_cast<TVeltrixDialogueCustomCollection*>(Collection());
-  return Owned ? Owned->GetDialogue() : nullptr;
+  // The parent's answer is remembered on the way too, so a deep item costs
+  // one walk per change of the shape.
+  FDialogue = Owned ? Owned->GetDialogue() : nullptr;
+  FDialogueGeneration = Generation;
+  FDialogueKnown = true;
+  return FDialogue;
 }
 
 TVeltrixDialogueItemEvents TVeltrixDialogueItem::GetAvailableEvents(TVeltrixDialogueEventTrigger ATrigger) const

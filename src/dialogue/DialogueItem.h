@@ -57,6 +57,8 @@ public:
 
   // The parent element (an item, or the dialogue for top-level items); none outside a collection.
   TVeltrixDialogueParentItem* Parent() const;
+  // Remembered until the model's shape changes, so that it takes constant
+  // time however deep the item sits.
   TVeltrixDialogue* Dialogue() const;
 
   // The enabled events of one trigger, in order.
@@ -102,6 +104,9 @@ private:
   mutable QPointer<TVeltrixDialogueCharacter> FCharacterRef;
   bool FStarted = false;
   std::unique_ptr<TVeltrixTimer> FExecTimer;
+  mutable TVeltrixDialogue* FDialogue = nullptr;
+  mutable quint64 FDialogueGeneration = 0;
+  mutable bool FDialogueKnown = false;
 };
 
 // The text of AMap under the language of ASystem ("en-us" without one),

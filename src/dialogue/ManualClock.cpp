@@ -2,15 +2,22 @@
 
 #include <algorithm>
 #include <limits>
-#include <vector>
+#include <set>
+#include <tuple>
 
 class TVeltrixManualTimer;
 
 struct TVeltrixManualClock::TState
 {
+  // Due time, then the order of scheduling, breaks ties between timers.
+  using TEntry = std::tuple<qint64, quint64, TVeltrixManualTimer*>;
+
   qint64 Now = 0;
   quint64 NextSequence = 0;
-  std::vector<TVeltrixManualTimer*> Timers;
+  int TimerCount = 0;
+  // The running timers in the order they fall due, so finding the next one
+  // does not grow with the timers made or stopped.
+  std::set<TEntry> Running;
 
   TVeltrixManualTimer* NextDue(qint64 ALimit) const;
   bool FireNext(qint64 ALimit);
@@ -23,13 +30,13 @@ class TVeltrixManualTimer : public TVeltrixTimer
 public:
   explicit TVeltrixManualTimer(std::shared_ptr<TVeltrixManualClock::TState> AState) : FState(std::move(AState))
   {
-    FState->Timers.push_back(this);
+    ++FState->TimerCount;
   }
 
   ~TVeltrixManualTimer() override
   {
-    auto& Timers = FState->Timers;
-    Timers.erase(std::remove(Timers.begin(), Timers.end(), this), Timers.end());
+    Unschedule();
+    --FState->TimerCount;
   }
 
   bool Enabled() const override { return FEnabled; }
@@ -41,6 +48,8 @@ public:
     FEnabled = AEnabled;
     if (FEnabled)
       Schedule(FState->Now);
+    else
+      Unschedule();
   }
 
   qint32 Interval() const override { return FInterval; }
@@ -55,7 +64,6 @@ public:
   void SetOnTimer(THandler AHandler) override { FOnTimer = std::move(AHandler); }
 
   qint64 Due() const { return FDue; }
-  quint64 Sequence() const { return FSequence; }
 
   // Fires at its due time; a periodic timer falls due again one interval later
   // unless the handler disables or restarts it.
@@ -69,10 +77,14 @@ public:
 private:
   void Schedule(qint64 AFrom)
   {
+    Unschedule();
     // Zero or negative intervals fire on the next millisecond, so advancing always ends.
     FDue = AFrom + std::max<qint64>(FInterval, 1);
     FSequence = FState->NextSequence++;
+    FState->Running.emplace(FDue, FSequence, this);
   }
+
+  void Unschedule() { FState->Running.erase({FDue, FSequence, this}); }
 
   std::shared_ptr<TVeltrixManualClock::TState> FState;
   bool FEnabled = false;
@@ -84,14 +96,9 @@ private:
 
 TVeltrixManualTimer* TVeltrixManualClock::TState::NextDue(qint64 ALimit) const
 {
-  TVeltrixManualTimer* Best = nullptr;
-  for (TVeltrixManualTimer* Timer : Timers) {
-    if (!Timer->Enabled() || Timer->Due() > ALimit)
-      continue;
-    if (!Best || Timer->Due() < Best->Due() || (Timer->Due() == Best->Due() && Timer->Sequence() < Best->Sequence()))
-      Best = Timer;
-  }
-  return Best;
+  if (Running.empty() || std::get<0>(*Running.begin()) > ALimit)
+    return nullptr;
+  return std::get<2>(*Running.begin());
 }
 
 bool TVeltrixManualClock::TState::FireNext(qint64 ALimit)
@@ -140,11 +147,10 @@ bool TVeltrixManualClock::RunToNextTimer()
 
 int TVeltrixManualClock::RunningTimers() const
 {
-  return static_cast<int>(std::count_if(FState->Timers.begin(), FState->Timers.end(),
-                                        [](const TVeltrixManualTimer* T) { return T->Enabled(); }));
+  return static_cast<int>(FState->Running.size());
 }
 
 int TVeltrixManualClock::TimerCount() const
 {
-  return static_cast<int>(FState->Timers.size());
+  return FState->TimerCount;
 }

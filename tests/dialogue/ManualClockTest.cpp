@@ -99,3 +99,26 @@ TEST(ManualClock, TimersMayOutliveTheClock)
   Timer->SetEnabled(true);
   EXPECT_TRUE(Timer->Enabled());
 }
+
+TEST(ManualClock, ARunningTimerGivenANewIntervalOrDestroyedLeavesItsOldPlace)
+{
+  TVeltrixManualClock Clock;
+  QStringList Log;
+  TTimerProbe Moved(Clock, Log, QStringLiteral("moved"), 100);
+  TTimerProbe Kept(Clock, Log, QStringLiteral("kept"), 250);
+  auto Gone = std::make_unique<TTimerProbe>(Clock, Log, QStringLiteral("gone"), 50);
+  Moved.Timer->SetEnabled(true);
+  Kept.Timer->SetEnabled(true);
+  Gone->Timer->SetEnabled(true);
+  Moved.Timer->SetInterval(300);
+  Gone.reset();
+
+  EXPECT_EQ(Clock.RunningTimers(), 2);
+  EXPECT_EQ(Clock.TimerCount(), 2);
+  Clock.Advance(300);
+  EXPECT_EQ(Log, QStringList({"kept@250", "moved@300"}));
+  Moved.Timer->SetEnabled(false);
+  Kept.Timer->SetEnabled(false);
+  EXPECT_FALSE(Clock.RunToNextTimer());
+  EXPECT_EQ(Clock.RunningTimers(), 0);
+}

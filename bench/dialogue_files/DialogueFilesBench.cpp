@@ -48,24 +48,6 @@ int CountItems(const TVeltrixDialogueSystem& ASystem)
   return Count;
 }
 
-QByteArray Save(TVeltrixDialogueSystem& ASystem)
-{
-  QBuffer Buffer;
-  Buffer.open(QIODevice::WriteOnly);
-  ASystem.SaveToStream(&Buffer);
-  return Buffer.data();
-}
-
-std::unique_ptr<TVeltrixDialogueSystem> Load(const QByteArray& ABytes)
-{
-  QBuffer Buffer;
-  Buffer.setData(ABytes); // shares the bytes, no copy
-  Buffer.open(QIODevice::ReadOnly);
-  auto System = std::make_unique<TVeltrixDialogueSystem>();
-  System->LoadFromStream(&Buffer);
-  return System;
-}
-
 std::map<int, TDialogueFile>& Files()
 {
   static std::map<int, TDialogueFile> Map;
@@ -79,10 +61,10 @@ const TDialogueFile& File(int AItemCount)
   TDialogueFile& Entry = Files()[AItemCount];
   if (Entry.Bytes.isEmpty()) {
     Entry.System = GenerateDialogueSystem(AItemCount);
-    Entry.Bytes = Save(*Entry.System);
-    const std::unique_ptr<TVeltrixDialogueSystem> Reloaded = Load(Entry.Bytes);
+    Entry.Bytes = SaveSystem(*Entry.System);
+    const std::unique_ptr<TVeltrixDialogueSystem> Reloaded = LoadSystem(Entry.Bytes);
     Entry.ReloadedItems = CountItems(*Reloaded);
-    Entry.ResavedIdentical = Save(*Reloaded) == Entry.Bytes;
+    Entry.ResavedIdentical = SaveSystem(*Reloaded) == Entry.Bytes;
   }
   // The allocator sorts the chunks freed before (by the setup, by the
   // benchmark run before) on the next allocation that misses: done here, that
@@ -97,7 +79,7 @@ void BM_LoadVeltrix(benchmark::State& AState)
 {
   const QByteArray& Bytes = File(int(AState.range(0))).Bytes;
   for (auto _ : AState) {
-    std::unique_ptr<TVeltrixDialogueSystem> System = Load(Bytes);
+    std::unique_ptr<TVeltrixDialogueSystem> System = LoadSystem(Bytes);
     benchmark::DoNotOptimize(System->Dialogues()->Count());
     AState.PauseTiming(); // freeing the model is not loading
     System.reset();
@@ -105,7 +87,7 @@ void BM_LoadVeltrix(benchmark::State& AState)
     AState.ResumeTiming();
   }
   AState.SetBytesProcessed(int64_t(AState.iterations()) * Bytes.size());
-  AState.counters["peak/file"] = PeakPerByte(Bytes, [&] { Load(Bytes); });
+  AState.counters["peak/file"] = PeakPerByte(Bytes, [&] { LoadSystem(Bytes); });
 }
 
 void BM_ParsePugixml(benchmark::State& AState)
@@ -118,7 +100,7 @@ void BM_SaveVeltrix(benchmark::State& AState)
   const TDialogueFile& Entry = File(int(AState.range(0)));
   qsizetype Size = 0;
   for (auto _ : AState) {
-    const QByteArray Out = Save(*Entry.System);
+    const QByteArray Out = SaveSystem(*Entry.System);
     Size = Out.size();
     benchmark::DoNotOptimize(Out.constData());
   }

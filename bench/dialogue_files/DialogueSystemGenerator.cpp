@@ -6,6 +6,7 @@
 #include "dialogue/DialogueItemEvent.h"
 #include "dialogue/DialogueSystem.h"
 
+#include <QBuffer>
 #include <QStringList>
 #include <algorithm>
 #include <random>
@@ -225,4 +226,22 @@ private:
 std::unique_ptr<TVeltrixDialogueSystem> GenerateDialogueSystem(int AItemCount, int AItemsPerDialogue)
 {
   return TGenerator(AItemCount, AItemsPerDialogue).Run();
+}
+
+QByteArray SaveSystem(TVeltrixDialogueSystem& ASystem)
+{
+  QBuffer Buffer;
+  Buffer.open(QIODevice::WriteOnly);
+  ASystem.SaveToStream(&Buffer);
+  return Buffer.data();
+}
+
+std::unique_ptr<TVeltrixDialogueSystem> LoadSystem(const QByteArray& ABytes)
+{
+  QBuffer Buffer;
+  Buffer.setData(ABytes); // shares the bytes, no copy
+  Buffer.open(QIODevice::ReadOnly);
+  auto System = std::make_unique<TVeltrixDialogueSystem>();
+  System->LoadFromStream(&Buffer);
+  return System;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <memory>
 
 class TVeltrixDialogueSystem;
@@ -11,3 +12,8 @@ class TVeltrixDialogueSystem;
 // item, named characters with a few parameters, events on about a third of
 // the items and typed parameters on about a quarter.
 std::unique_ptr<TVeltrixDialogueSystem> GenerateDialogueSystem(int AItemCount, int AItemsPerDialogue = 1000);
+
+// The system's file, written to memory.
+QByteArray SaveSystem(TVeltrixDialogueSystem& ASystem);
+// A system read from a file's bytes in memory.
+std::unique_ptr<TVeltrixDialogueSystem> LoadSystem(const QByteArray& ABytes);

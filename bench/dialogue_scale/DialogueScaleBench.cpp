@@ -23,30 +23,12 @@ namespace {
 constexpr int cDialogueItems = 100000;
 constexpr int cChainSteps = 1000;
 
-QByteArray Save(TVeltrixDialogueSystem& ASystem)
-{
-  QBuffer Buffer;
-  Buffer.open(QIODevice::WriteOnly);
-  ASystem.SaveToStream(&Buffer);
-  return Buffer.data();
-}
-
-std::unique_ptr<TVeltrixDialogueSystem> Load(const QByteArray& ABytes)
-{
-  QBuffer Buffer;
-  Buffer.setData(ABytes);
-  Buffer.open(QIODevice::ReadOnly);
-  auto System = std::make_unique<TVeltrixDialogueSystem>();
-  System->LoadFromStream(&Buffer);
-  return System;
-}
-
 // The file of one dialogue of 100,000 items, made on first use.
 const QByteArray& LargeFile()
 {
   static const QByteArray Bytes = [] {
     std::unique_ptr<TVeltrixDialogueSystem> System = GenerateDialogueSystem(cDialogueItems, cDialogueItems);
-    return Save(*System);
+    return SaveSystem(*System);
   }();
   malloc_trim(0);
   return Bytes;
@@ -57,7 +39,7 @@ void BM_CheckOneDialogue(benchmark::State& AState)
   const QByteArray& Bytes = LargeFile();
   qsizetype Warnings = 0;
   for (auto _ : AState) {
-    std::unique_ptr<TVeltrixDialogueSystem> System = Load(Bytes);
+    std::unique_ptr<TVeltrixDialogueSystem> System = LoadSystem(Bytes);
     Warnings = TVeltrixCheckCommand::Warnings(*System).size();
     benchmark::DoNotOptimize(TVeltrixCheckCommand::Summary(*System));
   }
@@ -68,8 +50,8 @@ void BM_LoadAndSaveOneDialogue(benchmark::State& AState)
 {
   const QByteArray& Bytes = LargeFile();
   for (auto _ : AState) {
-    std::unique_ptr<TVeltrixDialogueSystem> System = Load(Bytes);
-    benchmark::DoNotOptimize(Save(*System).size());
+    std::unique_ptr<TVeltrixDialogueSystem> System = LoadSystem(Bytes);
+    benchmark::DoNotOptimize(SaveSystem(*System).size());
   }
 }
 

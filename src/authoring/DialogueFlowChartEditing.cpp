@@ -467,19 +467,17 @@ void TVeltrixDialogueFlowChartFrame::DoEditorApply(QObject* AItem, TFlowChartPat
     return;
   const QPointer<TFlowChartContainerPattern> Alive = Pattern;
   FollowRenamedElement(Pattern);
-  if (auto* Item = qobject_cast<TVeltrixDialogueItem*>(Element)) {
-    if (Item->Kind() != TVeltrixDialogueItemKind::Reference && Pattern->HasMultipleOwners())
-      DetachReferenceLines(Pattern);
-    SyncReferenceLines();
+  auto* Item = qobject_cast<TVeltrixDialogueItem*>(Element);
+  if (Item && Item->Kind() != TVeltrixDialogueItemKind::Reference && Pattern->HasMultipleOwners())
+    DetachReferenceLines(Pattern);
+  SyncReferenceLines();
+  if (Item) {
     UpdateItemPattern(Pattern);
   } else if (qobject_cast<TVeltrixDialogueItemEvent*>(Element)) {
-    SyncReferenceLines();
     UpdateEventPattern(Pattern);
   } else if (qobject_cast<TVeltrixDialogueCharacter*>(Element)) {
-    SyncReferenceLines();
     UpdateCharacterPattern(Pattern);
   } else if (qobject_cast<TVeltrixDialogue*>(Element)) {
-    SyncReferenceLines();
     UpdateDialoguePattern(Pattern);
     UpdateDialoguesList();
   } else {

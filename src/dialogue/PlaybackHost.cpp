@@ -93,6 +93,13 @@ void TVeltrixPlaybackHost::Write(const QString& ALine)
   TranscriptChanged();
 }
 
+void TVeltrixPlaybackHost::StartTranscript(const QString& AFirstLine)
+{
+  FTranscript.clear();
+  FTranscriptWritten = 0;
+  Write(AFirstLine);
+}
+
 void TVeltrixPlaybackHost::SetSkipVisible(bool AVisible)
 {
   FSkipVisible = AVisible;
@@ -106,9 +113,7 @@ QString TVeltrixPlaybackHost::Now() const
 
 void TVeltrixPlaybackHost::DoStartDialogue(TVeltrixDialogue* ADialogue, const QList<TVeltrixDialogueItem*>& AItems)
 {
-  FTranscript.clear();
-  FTranscriptWritten = 0;
-  Write(QStringLiteral("%1 OnStart.Dialogue: %2").arg(Now(), ADialogue ? ADialogue->Ident() : QString()));
+  StartTranscript(QStringLiteral("%1 OnStart.Dialogue: %2").arg(Now(), ADialogue ? ADialogue->Ident() : QString()));
   Clear();
   if (!ADialogue)
     return;
@@ -124,9 +129,7 @@ void TVeltrixPlaybackHost::DoStartDialogue(TVeltrixDialogue* ADialogue, const QL
 
 void TVeltrixPlaybackHost::NoteEmptyDialogue(TVeltrixDialogue* ADialogue)
 {
-  FTranscript.clear();
-  FTranscriptWritten = 0;
-  Write(QStringLiteral("%1 Dialogue %2 has no items").arg(Now(), ADialogue ? ADialogue->Ident() : QString()));
+  StartTranscript(QStringLiteral("%1 Dialogue %2 has no items").arg(Now(), ADialogue ? ADialogue->Ident() : QString()));
 }
 
 void TVeltrixPlaybackHost::DoStopDialogue(TVeltrixDialogue* ADialogue)

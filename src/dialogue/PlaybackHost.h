@@ -67,6 +67,8 @@ protected:
 
 private:
   void Write(const QString& ALine);
+  // Empties the transcript for a new run and writes its first line.
+  void StartTranscript(const QString& AFirstLine);
   void SetSkipVisible(bool AVisible);
   QString Now() const;
 

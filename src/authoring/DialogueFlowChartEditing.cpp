@@ -471,18 +471,10 @@ void TVeltrixDialogueFlowChartFrame::DoEditorApply(QObject* AItem, TFlowChartPat
   if (Item && Item->Kind() != TVeltrixDialogueItemKind::Reference && Pattern->HasMultipleOwners())
     DetachReferenceLines(Pattern);
   SyncReferenceLines();
-  if (Item) {
-    UpdateItemPattern(Pattern);
-  } else if (qobject_cast<TVeltrixDialogueItemEvent*>(Element)) {
-    UpdateEventPattern(Pattern);
-  } else if (qobject_cast<TVeltrixDialogueCharacter*>(Element)) {
-    UpdateCharacterPattern(Pattern);
-  } else if (qobject_cast<TVeltrixDialogue*>(Element)) {
-    UpdateDialoguePattern(Pattern);
-    UpdateDialoguesList();
-  } else {
+  if (!UpdatePattern(Pattern))
     Dialogs().ShowMessage(QStringLiteral("updating unknown item type not supported"));
-  }
+  else if (qobject_cast<TVeltrixDialogue*>(Element))
+    UpdateDialoguesList();
   if (!Alive)
     return;
   if (!FTranslation->isHidden()) {

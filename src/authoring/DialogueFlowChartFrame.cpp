@@ -1,5 +1,6 @@
 #include "authoring/DialogueFlowChartFrame.h"
 
+#include "authoring/DialogueElementKind.h"
 #include "authoring/DialogueElementPatterns.h"
 #include "authoring/DialogueParametersFrame.h"
 #include "authoring/DialogueTranslationFrame.h"
@@ -412,20 +413,22 @@ void TVeltrixDialogueFlowChartFrame::RefreshPatterns()
 {
   const THoldTreeUpdates Hold(this);
   ForEachChartComponent([this](QObject* AObject) {
-    auto* Pattern = qobject_cast<TFlowChartContainerPattern*>(AObject);
-    if (!Pattern || !Pattern->Instance())
-      return true;
-    QObject* Element = Pattern->Instance();
-    if (qobject_cast<TVeltrixDialogueItem*>(Element))
-      UpdateItemPattern(Pattern);
-    else if (qobject_cast<TVeltrixDialogueItemEvent*>(Element))
-      UpdateEventPattern(Pattern);
-    else if (qobject_cast<TVeltrixDialogueCharacter*>(Element))
-      UpdateCharacterPattern(Pattern);
-    else if (qobject_cast<TVeltrixDialogue*>(Element))
-      UpdateDialoguePattern(Pattern);
+    if (auto* Pattern = qobject_cast<TFlowChartContainerPattern*>(AObject); Pattern && Pattern->Instance())
+      UpdatePattern(Pattern);
     return true;
   });
+}
+
+bool TVeltrixDialogueFlowChartFrame::UpdatePattern(TFlowChartPattern* APattern)
+{
+  switch (DialogueElementKind(APattern->Instance())) {
+  case TDialogueElementKind::Dialogue: UpdateDialoguePattern(APattern); return true;
+  case TDialogueElementKind::Character: UpdateCharacterPattern(APattern); return true;
+  case TDialogueElementKind::Item: UpdateItemPattern(APattern); return true;
+  case TDialogueElementKind::Event: UpdateEventPattern(APattern); return true;
+  case TDialogueElementKind::Other: break;
+  }
+  return false;
 }
 
 QString TVeltrixDialogueFlowChartFrame::GetCurrentLanguageName() const
@@ -732,14 +735,17 @@ void TVeltrixDialogueFlowChartFrame::GetPatternDisplayName(TFlowChartPattern* AS
 {
   QObject* Element = ASender->Instance();
   QString Kind = QStringLiteral("?");
-  if (qobject_cast<TVeltrixDialogue*>(Element))
-    Kind = QStringLiteral("Dialogue");
-  else if (qobject_cast<TVeltrixDialogueCharacter*>(Element))
-    Kind = QStringLiteral("Character");
-  else if (auto* Item = qobject_cast<TVeltrixDialogueItem*>(Element))
-    Kind = DialogueItemKindToStr(Item->Kind());
-  else if (auto* Event = qobject_cast<TVeltrixDialogueItemEvent*>(Element))
-    Kind = DialogueEventKindToStr(Event->Kind());
+  switch (DialogueElementKind(Element)) {
+  case TDialogueElementKind::Dialogue: Kind = QStringLiteral("Dialogue"); break;
+  case TDialogueElementKind::Character: Kind = QStringLiteral("Character"); break;
+  case TDialogueElementKind::Item:
+    Kind = DialogueItemKindToStr(static_cast<TVeltrixDialogueItem*>(Element)->Kind());
+    break;
+  case TDialogueElementKind::Event:
+    Kind = DialogueEventKindToStr(static_cast<TVeltrixDialogueItemEvent*>(Element)->Kind());
+    break;
+  case TDialogueElementKind::Other: break;
+  }
   auto* Custom = qobject_cast<TVeltrixDialogueCustomItem*>(Element);
   AName = QStringLiteral("%1 (%2)").arg(Element ? (Custom ? Custom->Ident() : QString()) : QStringLiteral("<EMPTY>"),
                                         Kind);

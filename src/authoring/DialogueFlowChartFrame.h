@@ -7,6 +7,7 @@
 #include "dialogue/DialogueSystem.h"
 #include "flowchart/FlowChartFrame.h"
 #include "flowchart/FlowChartTypes.h"
+#include "flowchart/FlowChartWalk.h"
 
 #include <QFrame>
 #include <QHash>
@@ -150,6 +151,9 @@ public:
   void ApplyLanguage();
   // Runs the matching update for every pattern on the chart.
   void RefreshPatterns();
+  // Runs the update that matches the kind of the pattern's element; false
+  // when the element is of no kind the chart shows.
+  bool UpdatePattern(TFlowChartPattern* APattern);
   // The system's language code, "en-us" without a system.
   QString GetCurrentLanguageName() const;
 
@@ -240,17 +244,5 @@ private:
 template <class TVisit>
 inline void TVeltrixDialogueFlowChartFrame::ForEachChartComponent(TVisit AVisit) const
 {
-  // Depth first, each component before the ones it owns, in ownership order.
-  QObjectList Stack;
-  const QObjectList& Top = FFlowChart->children();
-  for (auto It = Top.crbegin(); It != Top.crend(); ++It)
-    Stack.append(*It);
-  while (!Stack.isEmpty()) {
-    QObject* Object = Stack.takeLast();
-    if (!AVisit(Object))
-      return;
-    const QObjectList& Owned = Object->children();
-    for (auto It = Owned.crbegin(); It != Owned.crend(); ++It)
-      Stack.append(*It);
-  }
+  ForEachOwnedComponent(FFlowChart, AVisit);
 }

@@ -6,6 +6,7 @@
 #include "flowchart/FlowChartFrame.h"
 #include "flowchart/FlowChartLine.h"
 #include "flowchart/FlowChartShadow.h"
+#include "flowchart/FlowChartWalk.h"
 
 #include <QCursor>
 #include <QApplication>
@@ -437,33 +438,35 @@ void TFlowChartPattern::Fire(const TOnFlowChartPatternLinkEvent& AEvent, TFlowCh
     AEvent(this, ASource);
 }
 
-void TFlowChartPattern::AttachPattern(TFlowChartPattern* ASource)
+bool TFlowChartPattern::IsNewAttachment(const TFlowChartPattern* ASource) const
 {
   if (!ASource)
-    return;
+    return false;
   if (FContained.contains(ASource))
     throw EFlowChartException(QStringLiteral("failed to attach pattern - pattern is already in the contained-list!"));
-  if (FAttached.contains(ASource))
-    return;
+  return !FAttached.contains(ASource);
+}
+
+void TFlowChartPattern::LinkAttached(TFlowChartPattern* ASource)
+{
   FAttached.append(ASource);
   ASource->AddLineOwner(this);
   ASource->CreateLinkLine(this, LineColor());
   Fire(OnAttached, ASource);
 }
 
+void TFlowChartPattern::AttachPattern(TFlowChartPattern* ASource)
+{
+  if (IsNewAttachment(ASource))
+    LinkAttached(ASource);
+}
+
 void TFlowChartPattern::ReattachPattern(TFlowChartPattern* ASource)
 {
-  if (!ASource)
-    return;
-  if (FContained.contains(ASource))
-    throw EFlowChartException(QStringLiteral("failed to attach pattern - pattern is already in the contained-list!"));
-  if (FAttached.contains(ASource))
+  if (!IsNewAttachment(ASource))
     return;
   ASource->RemoveFromLineOwners();
-  FAttached.append(ASource);
-  ASource->AddLineOwner(this);
-  ASource->CreateLinkLine(this, LineColor());
-  Fire(OnAttached, ASource);
+  LinkAttached(ASource);
 }
 
 void TFlowChartPattern::CreateLinkLine(TFlowChartPattern* AOwner, TAlphaColor AColor)
@@ -559,20 +562,14 @@ void TFlowChartPattern::RemoveLineOwner(TFlowChartPattern* APattern)
 
 QObject* TFlowChartPattern::FindPart(const QMetaObject* AKind, int ATag) const
 {
-  QObjectList Stack;
-  const QObjectList& Own = children();
-  for (auto It = Own.crbegin(); It != Own.crend(); ++It)
-    Stack.append(*It);
-  while (!Stack.isEmpty()) {
-    QObject* Object = Stack.takeLast();
-    if (Object->metaObject()->inherits(AKind))
-      if (auto* Control = qobject_cast<TFlowChartControl*>(Object); Control && Control->Tag() == ATag)
-        return Object;
-    const QObjectList& Owned = Object->children();
-    for (auto It = Owned.crbegin(); It != Owned.crend(); ++It)
-      Stack.append(*It);
-  }
-  return nullptr;
+  QObject* Found = nullptr;
+  ForEachOwnedComponent(this, [&](QObject* AObject) {
+    if (AObject->metaObject()->inherits(AKind))
+      if (auto* Control = qobject_cast<TFlowChartControl*>(AObject); Control && Control->Tag() == ATag)
+        Found = AObject;
+    return Found == nullptr;
+  });
+  return Found;
 }
 
 void TFlowChartPattern::AssignEvents(const TFlowChartPattern& ASource)

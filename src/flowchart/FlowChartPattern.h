@@ -229,6 +229,10 @@ private:
   void SetIndex(int AValue) { FIndex = AValue; }
   static int NextPatternIndex();
   void Fire(const TOnFlowChartPatternLinkEvent& AEvent, TFlowChartPattern* ASource);
+  // Whether attaching ASource would add it; raises when ASource is contained here.
+  bool IsNewAttachment(const TFlowChartPattern* ASource) const;
+  // Adds ASource to the attached patterns, draws its line and fires OnAttached.
+  void LinkAttached(TFlowChartPattern* ASource);
   void MoveByDrop(TFlowChartFrame* AFrame, TFlowChartPattern* ASource, const QPointF& APoint);
   void DropTemplateToAttach(TFlowChartFrame* AFrame, TFlowChartPattern* ASource);
   void DropPatternToAttach(TFlowChartFrame* AFrame, TFlowChartPattern* ASource, const QPointF& APoint);

@@ -666,6 +666,48 @@ TEST_F(TFrameEditing, ApplyingAKindChangeDropsTheReferenceLine)
   }
 }
 
+TEST_F(TFrameEditing, ApplyingAnEditRedrawsThePatternOfEveryKind)
+{
+  Open("tavern.dia");
+  struct TCase
+  {
+    const char* Ident;
+    const char* Caption;
+    const char* DisplayName;
+  };
+  const TCase Cases[] = {
+    {"tavern", "tavern-2", "tavern-2 (Dialogue)"},
+    {"greta", "Greta (greta-2)", "Greta (greta-2 (Character))"},
+    {"q_welcome", "q_welcome-2", "q_welcome-2 (question)"},
+    {"e_bell", "e_bell-2", "e_bell-2 (audio)"},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Ident);
+    TFlowChartDialoguePattern* Pattern = PatternOf(Case.Ident);
+    ASSERT_NE(Pattern, nullptr);
+    auto* Element = qobject_cast<TVeltrixDialogueCustomItem*>(Pattern->Instance());
+    Element->SetIdent(QString::fromLatin1(Case.Ident) + "-2");
+    Frame->DoEditorApply(Element, Pattern);
+    EXPECT_EQ(Pattern->Caption()->Text(), Case.Caption);
+    EXPECT_EQ(Pattern->DisplayName(), Case.DisplayName);
+  }
+  // A renamed dialogue is listed under its new name.
+  EXPECT_EQ(Frame->DialoguesList()->itemText(0), "tavern-2");
+  EXPECT_TRUE(Dialogs.Messages.isEmpty());
+
+  // A pattern showing something that is no dialogue element is left as it is.
+  QObject Stranger;
+  TFlowChartDialoguePattern* Item = PatternOf("a_ale");
+  QObject* Ale = Item->Instance();
+  Item->SetInstance(&Stranger);
+  Frame->DoEditorApply(&Stranger, Item);
+  EXPECT_EQ(Item->Caption()->Text(), "a_ale");
+  EXPECT_EQ(Item->DisplayName(), " (?)");
+  Item->SetInstance(nullptr);
+  EXPECT_EQ(Item->DisplayName(), "<EMPTY> (?)");
+  Item->SetInstance(Ale);
+}
+
 TEST_F(TFrameEditing, TheEditorLetsGoOfAnElementThatLeavesTheChart)
 {
   struct TCase

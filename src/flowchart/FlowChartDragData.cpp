@@ -32,6 +32,6 @@ void TFlowChartDragData::EndDrag()
 {
   for (const QPointer<TFlowChartFrame>& Frame : FFrames)
     if (Frame)
-      Frame->SetIsDragging(false);
+      Frame->DragSession().End();
   FFrames.clear();
 }

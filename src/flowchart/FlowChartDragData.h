@@ -8,8 +8,8 @@ class TFlowChartFrame;
 class TFlowChartPattern;
 
 // What a drag started on a pattern carries: the pattern itself, under the
-// project's mime type, and the canvases the drag has passed over, so that each
-// can forget its grab point when the drag ends, wherever it ends.
+// project's mime type, and the canvases the drag has passed over, so that the
+// drag ends the drag session of each when it ends, wherever it ends.
 class TFlowChartDragData : public QMimeData
 {
   Q_OBJECT
@@ -23,7 +23,7 @@ public:
 
   TFlowChartPattern* Source() const { return FSource; }
   void NoteFrame(TFlowChartFrame* AFrame);
-  // Clears the drag state of every canvas the drag passed over.
+  // Ends the drag session of every canvas the drag passed over.
   void EndDrag();
 
 private:

@@ -168,7 +168,7 @@ TFlowChartPattern* TFlowChartFrame::CreatePatternFromTemplate(QObject* AParent, 
   Pattern->setVisible(true);
   // A placeholder position; the caller places the pattern.
   Pattern->setPos(0, HeightOf(AParent));
-  Pattern->SetIndex(TFlowChartPattern::NextPatternIndex());
+  Pattern->NumberAsBuilt();
   Pattern->AssignEvents(*Source);
   if (Source->OnBuilt)
     Source->OnBuilt(Source, Pattern);
@@ -177,10 +177,7 @@ TFlowChartPattern* TFlowChartFrame::CreatePatternFromTemplate(QObject* AParent, 
 
 Qt::DropAction TFlowChartFrame::BoxDragOver(QObject* ASource, const QPointF& APoint)
 {
-  if (!FIsDragging) {
-    FMouseDownPos = APoint;
-    FIsDragging = true;
-  }
+  FDragSession.Start(APoint);
   auto* Source = qobject_cast<TFlowChartPattern*>(ASource);
   if (!Source)
     return Qt::IgnoreAction;
@@ -192,7 +189,7 @@ Qt::DropAction TFlowChartFrame::BoxDragOver(QObject* ASource, const QPointF& APo
 
 void TFlowChartFrame::BoxDragDrop(QObject* ASource, const QPointF& APoint)
 {
-  FIsDragging = false;
+  FDragSession.End();
   auto* Source = qobject_cast<TFlowChartPattern*>(ASource);
   if (!Source)
     return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "flowchart/FlowChartDragSession.h"
 #include "flowchart/FlowChartTypes.h"
 
 #include <QFrame>
@@ -22,8 +23,8 @@ class TFlowChartManagerInterface;
 class TFlowChartFrame : public QFrame
 {
   Q_OBJECT
-  Q_PROPERTY(bool IsDragging READ IsDragging WRITE SetIsDragging STORED false)
-  Q_PROPERTY(QPointF MouseDownPos READ MouseDownPos WRITE SetMouseDownPos STORED false)
+  Q_PROPERTY(bool IsDragging READ IsDragging STORED false)
+  Q_PROPERTY(QPointF MouseDownPos READ MouseDownPos STORED false)
   Q_PROPERTY(uint DefaultLineColor READ DefaultLineColor WRITE SetDefaultLineColor)
   Q_PROPERTY(QObject* Manager READ Manager WRITE SetManager)
 
@@ -37,10 +38,12 @@ public:
   QLabel* FlowChartLogo() const { return FLogo; }
   TFlowChartTemplates* Templates();
 
-  bool IsDragging() const { return FIsDragging; }
-  void SetIsDragging(bool AValue) { FIsDragging = AValue; }
-  QPointF MouseDownPos() const { return FMouseDownPos; }
-  void SetMouseDownPos(const QPointF& AValue) { FMouseDownPos = AValue; }
+  // The drag over this canvas; the drag-and-drop protocol starts and ends it.
+  TFlowChartDragSession& DragSession() { return FDragSession; }
+  const TFlowChartDragSession& DragSession() const { return FDragSession; }
+  // Whether a drag is under way over the canvas, and where it grabbed what it drags.
+  bool IsDragging() const { return FDragSession.IsActive(); }
+  QPointF MouseDownPos() const { return FDragSession.GrabPoint(); }
   TAlphaColor DefaultLineColor() const { return FDefaultLineColor; }
   void SetDefaultLineColor(TAlphaColor AValue) { FDefaultLineColor = AValue; }
   // Only a manager frame is accepted; any other value, null included, is ignored.
@@ -89,8 +92,7 @@ private:
   TFlowChartBox* FBox;
   QLabel* FLogo;
   std::unique_ptr<TFlowChartTemplates> FTemplates;
-  bool FIsDragging = false;
-  QPointF FMouseDownPos;
+  TFlowChartDragSession FDragSession;
   TAlphaColor FDefaultLineColor = 0xFFFFFFFF;
   QPointer<QObject> FManager;
   TFlowChartManagerInterface* FManagerInterface = nullptr;

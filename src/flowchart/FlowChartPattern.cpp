@@ -215,9 +215,9 @@ int TFlowChartPattern::PatternCounter()
   return GPatternCounter.load();
 }
 
-int TFlowChartPattern::NextPatternIndex()
+void TFlowChartPattern::NumberAsBuilt()
 {
-  return ++GPatternCounter;
+  FIndex = ++GPatternCounter;
 }
 
 // --- positioning
@@ -722,10 +722,8 @@ Qt::DropAction TFlowChartPattern::PatternDragOver(QObject* ASource, const QPoint
     return Qt::IgnoreAction;
   // The first drag-over of a drag that starts on a pattern comes from that
   // pattern: it records where, in content coordinates, the pattern was grabbed.
-  if (ASource == this && !Frame->IsDragging()) {
-    Frame->SetMouseDownPos(AbsolutePosition() + APoint);
-    Frame->SetIsDragging(true);
-  }
+  if (ASource == this)
+    Frame->DragSession().Start(AbsolutePosition() + APoint);
   auto* Source = qobject_cast<TFlowChartPattern*>(ASource);
   if (!Source)
     return Qt::IgnoreAction;
@@ -740,7 +738,7 @@ void TFlowChartPattern::PatternDragDrop(QObject* ASource, const QPointF& APoint)
   TFlowChartFrame* Frame = FlowChart();
   if (!Frame)
     return;
-  Frame->SetIsDragging(false);
+  Frame->DragSession().End();
   auto* Source = qobject_cast<TFlowChartPattern*>(ASource);
   if (!Source)
     return;
@@ -764,7 +762,7 @@ void TFlowChartPattern::MoveByDrop(TFlowChartFrame* AFrame, TFlowChartPattern* A
 {
   // The grabbed point of the source goes under the mouse: both are taken in
   // content coordinates, whichever pattern the mouse is over.
-  ASource->TranslatePosition(AbsolutePosition() + APoint - AFrame->MouseDownPos());
+  ASource->TranslatePosition(AbsolutePosition() + APoint - AFrame->DragSession().GrabPoint());
 }
 
 void TFlowChartPattern::DropTemplateToAttach(TFlowChartFrame* AFrame, TFlowChartPattern* ASource)

@@ -167,6 +167,8 @@ public:
 
   // The number given to the last pattern built from a template, process-wide.
   static int PatternCounter();
+  // Gives this pattern the next number of that counter, as building it from a template does.
+  void NumberAsBuilt();
 
   // --- events; an unset one is skipped
   TOnFlowChartPatternNotifyEvent OnMoved;
@@ -224,10 +226,6 @@ protected:
   void Resized() override;
 
 private:
-  friend class TFlowChartFrame;
-
-  void SetIndex(int AValue) { FIndex = AValue; }
-  static int NextPatternIndex();
   void Fire(const TOnFlowChartPatternLinkEvent& AEvent, TFlowChartPattern* ASource);
   // Whether attaching ASource would add it; raises when ASource is contained here.
   bool IsNewAttachment(const TFlowChartPattern* ASource) const;

@@ -315,6 +315,23 @@ TEST_F(FlowChartPatternDrop, AFinishedDragForgetsItsGrabPoint)
   EXPECT_EQ(Frame->MouseDownPos(), QPointF(410, 310));
 }
 
+TEST_F(FlowChartPatternDrop, TheCanvasKeepsTheGrabPointOfADragFromAPatternUntilTheDrop)
+{
+  Grab(S, QPointF(10, 10));
+  // Leaving the pattern for the empty canvas is the same drag: its grab point stays.
+  EXPECT_EQ(Frame->BoxDragOver(S, QPointF(700, 20)), Qt::MoveAction);
+  EXPECT_TRUE(Frame->IsDragging());
+  EXPECT_EQ(Frame->MouseDownPos(), QPointF(410, 310));
+  // Back over a pattern, the drop uses it and ends the drag.
+  T->PatternDragDrop(S, QPointF(20, 30));
+  EXPECT_FALSE(Frame->IsDragging());
+  // The next drag starts where it grabs, here on the canvas itself.
+  Frame->BoxDragOver(S, QPointF(7, 8));
+  EXPECT_EQ(Frame->MouseDownPos(), QPointF(7, 8));
+  Frame->BoxDragDrop(S, QPointF(7, 8));
+  EXPECT_FALSE(Frame->IsDragging());
+}
+
 TEST_F(FlowChartPatternDrop, OwnerSwappingMovesAPatternWithOneOwner)
 {
   TFlowChartPattern* X = Build(Node, nullptr, QPointF(800, 0));

@@ -17,6 +17,7 @@
 #include "flowchart/FlowChartFrame.h"
 #include "flowchart/FlowChartLine.h"
 #include "flowchart/FlowChartManagerFrame.h"
+#include "flowchart/FlowChartTemplate.h"
 #include "flowchart/FlowChartTemplateBox.h"
 
 #include <QComboBox>
@@ -145,6 +146,8 @@ TVeltrixDialogueFlowChartFrame::~TVeltrixDialogueFlowChartFrame()
     delete FDialogueSys.data();
   else if (FDialogueSys && FDialogueSys->parent() == this)
     FDialogueSys->setParent(nullptr);
+  // The parts go after this frame's own destruction: nothing of theirs may reach it then.
+  FFlowChart->SetPolicy(nullptr);
 }
 
 // --- construction
@@ -159,6 +162,7 @@ void TVeltrixDialogueFlowChartFrame::BuildLayout()
   FFlowChart = new TFlowChartFrame(FSplitter1);
   FManager = new TFlowChartManagerFrame(FSplitter1);
   FFlowChart->SetManager(FManager);
+  FFlowChart->SetPolicy(this);
   FManager->SetFlowChart(FFlowChart);
   FSplitter1->setStretchFactor(0, 1);
   FSplitter1->setStretchFactor(1, 0);
@@ -269,48 +273,18 @@ TFlowChartPattern* TVeltrixDialogueFlowChartFrame::AddTemplatePattern(TFlowChart
 
 void TVeltrixDialogueFlowChartFrame::RegisterTemplates()
 {
-  using namespace std::placeholders;
+  // The chart's policy (this frame) answers for the patterns of all four templates.
   auto* Dialogue = AddTemplatePattern(new TFlowChartDialoguePattern, QStringLiteral("Dialogue"),
                                       &TVeltrixDialogue::staticMetaObject);
   Dialogue->SetIsRoot(true);
-  Dialogue->OnGetDisplayName = &GetPatternDisplayName;
-  Dialogue->OnCanCreate = std::bind(&TVeltrixDialogueFlowChartFrame::DoCanCreateDialogue, this, _1, _2, _3, _4);
-  Dialogue->OnBuilt = std::bind(&TVeltrixDialogueFlowChartFrame::DoDialogueBuilt, this, _1, _2);
-  Dialogue->OnMoved = std::bind(&TVeltrixDialogueFlowChartFrame::DoPatternMoved, this, _1);
-  // A new item dropped on the dialogue draws the reference it was given, as one dropped on an item does.
-  Dialogue->OnAttached = std::bind(&TVeltrixDialogueFlowChartFrame::DoItemAttached, this, _1, _2);
-  Dialogue->OnCanLink = std::bind(&TVeltrixDialogueFlowChartFrame::DoCanLink, this, _1, _2, _3);
-  Dialogue->OnCanUnlink = std::bind(&TVeltrixDialogueFlowChartFrame::DoCanUnlink, this, _1, _2, _3);
-  Dialogue->OnUnattached = std::bind(&TVeltrixDialogueFlowChartFrame::DoUnattached, this, _1, _2);
-  Dialogue->OnUncontained = std::bind(&TVeltrixDialogueFlowChartFrame::DoDialogueUncontained, this, _1, _2);
-
   auto* Character = AddTemplatePattern(new TFlowChartDialogueCharacterPattern, QStringLiteral("Character"),
                                        &TVeltrixDialogueCharacter::staticMetaObject);
   Character->SetIsMoveable(false);
-  Character->OnGetDisplayName = &GetCharacterDisplayName;
-  Character->OnCanCreate = std::bind(&TVeltrixDialogueFlowChartFrame::DoCanCreateCharacter, this, _1, _2, _3, _4);
-  Character->OnBuilt = std::bind(&TVeltrixDialogueFlowChartFrame::DoCharacterBuilt, this, _1, _2);
-  Character->OnMoved = std::bind(&TVeltrixDialogueFlowChartFrame::DoPatternMoved, this, _1);
-
   auto* Item = AddTemplatePattern(new TFlowChartDialogueItemPattern, QStringLiteral("Item"),
                                   &TVeltrixDialogueItem::staticMetaObject);
-  Item->OnGetDisplayName = &GetPatternDisplayName;
-  Item->OnCanCreate = std::bind(&TVeltrixDialogueFlowChartFrame::DoCanCreateItem, this, _1, _2, _3, _4);
-  Item->OnBuilt = std::bind(&TVeltrixDialogueFlowChartFrame::DoItemBuilt, this, _1, _2);
-  Item->OnMoved = std::bind(&TVeltrixDialogueFlowChartFrame::DoPatternMoved, this, _1);
-  Item->OnAttached = std::bind(&TVeltrixDialogueFlowChartFrame::DoItemAttached, this, _1, _2);
-  Item->OnCanLink = std::bind(&TVeltrixDialogueFlowChartFrame::DoCanLink, this, _1, _2, _3);
-  Item->OnCanUnlink = std::bind(&TVeltrixDialogueFlowChartFrame::DoCanUnlink, this, _1, _2, _3);
-  Item->OnUnattached = std::bind(&TVeltrixDialogueFlowChartFrame::DoUnattached, this, _1, _2);
-  Item->OnUncontained = std::bind(&TVeltrixDialogueFlowChartFrame::DoItemUncontained, this, _1, _2);
-
   auto* Event = AddTemplatePattern(new TFlowChartDialogueEventPattern, QStringLiteral("Event"),
                                    &TVeltrixDialogueItemEvent::staticMetaObject);
   Event->SetIsMoveable(false);
-  Event->OnGetDisplayName = &GetPatternDisplayName;
-  Event->OnCanCreate = std::bind(&TVeltrixDialogueFlowChartFrame::DoCanCreateEvent, this, _1, _2, _3, _4);
-  Event->OnBuilt = std::bind(&TVeltrixDialogueFlowChartFrame::DoEventBuilt, this, _1, _2);
-  Event->OnMoved = std::bind(&TVeltrixDialogueFlowChartFrame::DoPatternMoved, this, _1);
 
   Dialogue->Template()->AddAttachable(Item->Template());
   Item->Template()->AddContainable(Event->Template());
@@ -756,6 +730,104 @@ void TVeltrixDialogueFlowChartFrame::GetCharacterDisplayName(TFlowChartPattern* 
   GetPatternDisplayName(ASender, AName);
   if (auto* Character = qobject_cast<TVeltrixDialogueCharacter*>(ASender->Instance()))
     AName = QStringLiteral("%1 (%2)").arg(Character->Name(), AName);
+}
+
+// --- the chart's policy
+
+namespace {
+
+TDialogueElementKind TemplateKind(const TFlowChartPattern* APattern)
+{
+  const TFlowChartTemplate* Template = APattern ? APattern->Template() : nullptr;
+  return Template ? DialogueElementKind(Template->OwnerClass()) : TDialogueElementKind::Other;
+}
+
+// Dialogues and items are the patterns that attach items and own lines.
+bool LinksItems(const TFlowChartPattern* APattern)
+{
+  const TDialogueElementKind Kind = TemplateKind(APattern);
+  return Kind == TDialogueElementKind::Dialogue || Kind == TDialogueElementKind::Item;
+}
+
+} // namespace
+
+bool TVeltrixDialogueFlowChartFrame::CanCreate(TFlowChartPattern* ATemplate, TFlowChartPattern* AParent,
+                                               QObject*& AInstance)
+{
+  bool Allowed = true;
+  switch (TemplateKind(ATemplate)) {
+  case TDialogueElementKind::Dialogue: DoCanCreateDialogue(ATemplate, AParent, Allowed, AInstance); break;
+  case TDialogueElementKind::Character: DoCanCreateCharacter(ATemplate, AParent, Allowed, AInstance); break;
+  case TDialogueElementKind::Item: DoCanCreateItem(ATemplate, AParent, Allowed, AInstance); break;
+  case TDialogueElementKind::Event: DoCanCreateEvent(ATemplate, AParent, Allowed, AInstance); break;
+  case TDialogueElementKind::Other: break;
+  }
+  return Allowed;
+}
+
+bool TVeltrixDialogueFlowChartFrame::CanLink(TFlowChartPattern* ASource, TFlowChartPattern* ADest, bool AAllowed)
+{
+  if (LinksItems(ADest))
+    DoCanLink(ASource, ADest, AAllowed);
+  return AAllowed;
+}
+
+bool TVeltrixDialogueFlowChartFrame::CanUnlink(TFlowChartPattern* AOwner, TFlowChartPattern* AChild)
+{
+  bool Allowed = true;
+  if (LinksItems(AOwner))
+    DoCanUnlink(AOwner, AChild, Allowed);
+  return Allowed;
+}
+
+void TVeltrixDialogueFlowChartFrame::Built(TFlowChartPattern* ATemplate, TFlowChartPattern* APattern)
+{
+  switch (TemplateKind(ATemplate)) {
+  case TDialogueElementKind::Dialogue: DoDialogueBuilt(ATemplate, APattern); break;
+  case TDialogueElementKind::Character: DoCharacterBuilt(ATemplate, APattern); break;
+  case TDialogueElementKind::Item: DoItemBuilt(ATemplate, APattern); break;
+  case TDialogueElementKind::Event: DoEventBuilt(ATemplate, APattern); break;
+  case TDialogueElementKind::Other: break;
+  }
+}
+
+void TVeltrixDialogueFlowChartFrame::Moved(TFlowChartPattern* APattern)
+{
+  if (TemplateKind(APattern) != TDialogueElementKind::Other)
+    DoPatternMoved(APattern);
+}
+
+void TVeltrixDialogueFlowChartFrame::Attached(TFlowChartPattern* AOwner, TFlowChartPattern* AChild)
+{
+  // A new item dropped on the dialogue draws the reference it was given, as one dropped on an item does.
+  if (LinksItems(AOwner))
+    DoItemAttached(AOwner, AChild);
+}
+
+void TVeltrixDialogueFlowChartFrame::Unattached(TFlowChartPattern* AOwner, TFlowChartPattern* AChild)
+{
+  if (LinksItems(AOwner))
+    DoUnattached(AOwner, AChild);
+}
+
+void TVeltrixDialogueFlowChartFrame::Uncontained(TFlowChartPattern* AOwner, TFlowChartPattern* AChild)
+{
+  switch (TemplateKind(AOwner)) {
+  case TDialogueElementKind::Dialogue: DoDialogueUncontained(AOwner, AChild); break;
+  case TDialogueElementKind::Item: DoItemUncontained(AOwner, AChild); break;
+  default: break;
+  }
+}
+
+QString TVeltrixDialogueFlowChartFrame::DisplayName(TFlowChartPattern* APattern, const QString& AName)
+{
+  QString Name = AName;
+  switch (TemplateKind(APattern)) {
+  case TDialogueElementKind::Character: GetCharacterDisplayName(APattern, Name); break;
+  case TDialogueElementKind::Other: break;
+  default: GetPatternDisplayName(APattern, Name); break;
+  }
+  return Name;
 }
 
 // --- moving and linking

@@ -6,6 +6,7 @@
 #include "dialogue/DialogueItem.h"
 #include "dialogue/DialogueSystem.h"
 #include "flowchart/FlowChartFrame.h"
+#include "flowchart/FlowChartPolicy.h"
 #include "flowchart/FlowChartTypes.h"
 #include "flowchart/FlowChartWalk.h"
 
@@ -49,8 +50,9 @@ struct TItemReference
 // with a project bar (the system's name, a dialogue chooser, a language
 // chooser) above it and the manager (templates, structure, editor with the
 // two map grids) beside it. Every change on the chart goes to the model at
-// once.
-class TVeltrixDialogueFlowChartFrame : public QFrame
+// once. The frame is the chart's policy: every pattern's questions and
+// notifications come here and go on to the handler for its kind of element.
+class TVeltrixDialogueFlowChartFrame : public QFrame, public TFlowChartPolicy
 {
   Q_OBJECT
   Q_PROPERTY(TVeltrixDialogueSystem* DialogueSystem READ DialogueSystem WRITE SetDialogueSystem STORED false)
@@ -138,6 +140,18 @@ public:
   virtual void DoEditorControlSave(QObject* AItem, QWidget* ACtrl, const QString& APropName, bool& AHandled);
   virtual float DoEditorUnknownType(QObject* AItem, const QString& AName, QMetaType AType, TValueKind ATypeKind,
                                     const TValue& AValue, bool AIsWritable);
+
+  // --- the chart's policy: each goes to the handler above for the kind of
+  // element of the pattern's template; other patterns get the defaults.
+  bool CanCreate(TFlowChartPattern* ATemplate, TFlowChartPattern* AParent, QObject*& AInstance) override;
+  bool CanLink(TFlowChartPattern* ASource, TFlowChartPattern* ADest, bool AAllowed) override;
+  bool CanUnlink(TFlowChartPattern* AOwner, TFlowChartPattern* AChild) override;
+  void Built(TFlowChartPattern* ATemplate, TFlowChartPattern* APattern) override;
+  void Moved(TFlowChartPattern* APattern) override;
+  void Attached(TFlowChartPattern* AOwner, TFlowChartPattern* AChild) override;
+  void Unattached(TFlowChartPattern* AOwner, TFlowChartPattern* AChild) override;
+  void Uncontained(TFlowChartPattern* AOwner, TFlowChartPattern* AChild) override;
+  QString DisplayName(TFlowChartPattern* APattern, const QString& AName) override;
 
   // --- pattern updates
   virtual void UpdateEventPattern(TFlowChartPattern* APattern);

@@ -5,6 +5,7 @@
 #include "flowchart/FlowChartManagerInterface.h"
 #include "flowchart/FlowChartPattern.h"
 #include "flowchart/FlowChartPatternKinds.h"
+#include "flowchart/FlowChartPolicy.h"
 #include "flowchart/FlowChartTemplates.h"
 
 #include <QGraphicsScene>
@@ -106,6 +107,62 @@ void TFlowChartFrame::resizeEvent(QResizeEvent* AEvent)
   FLogo->move(8, height() - 88);
 }
 
+void TFlowChartFrame::SetPolicy(TFlowChartPolicy* APolicy)
+{
+  FPolicy = APolicy;
+  if (!APolicy)
+    return;
+  const TFlowChartTemplates* All = Templates();
+  for (int I = 0; I < All->Count(); ++I)
+    if (TFlowChartPattern* Pattern = All->Item(I)->Pattern())
+      ForwardEventsToPolicy(Pattern);
+}
+
+void TFlowChartFrame::ForwardEventsToPolicy(TFlowChartPattern* ATemplatePattern)
+{
+  // The slots ask the frame for its policy at every call, so that resetting
+  // it, or the frame going first, silences the patterns that copied them.
+  // OnAdjustHeight is no notification: set, it replaces the pattern's own sizing.
+  const QPointer<TFlowChartFrame> Self = this;
+  const auto Policy = [Self]() -> TFlowChartPolicy* { return Self ? Self->FPolicy : nullptr; };
+  TFlowChartPattern& P = *ATemplatePattern;
+  P.OnCanCreate = [Policy](TFlowChartPattern* ATemplate, TFlowChartPattern* AParent, bool& AAllowed,
+                           QObject*& AInstance) {
+    if (TFlowChartPolicy* Answer = Policy())
+      AAllowed = Answer->CanCreate(ATemplate, AParent, AInstance);
+  };
+  P.OnCanLink = [Policy](TFlowChartPattern* ASource, TFlowChartPattern* ADest, bool& AAllowed) {
+    if (TFlowChartPolicy* Answer = Policy())
+      AAllowed = Answer->CanLink(ASource, ADest, AAllowed);
+  };
+  P.OnCanUnlink = [Policy](TFlowChartPattern* AOwner, TFlowChartPattern* AChild, bool& AAllowed) {
+    if (TFlowChartPolicy* Answer = Policy())
+      AAllowed = Answer->CanUnlink(AOwner, AChild);
+  };
+  P.OnGetDisplayName = [Policy](TFlowChartPattern* ASender, QString& AName) {
+    if (TFlowChartPolicy* Answer = Policy())
+      AName = Answer->DisplayName(ASender, AName);
+  };
+  P.OnMoved = [Policy](TFlowChartPattern* ASender) {
+    if (TFlowChartPolicy* Told = Policy())
+      Told->Moved(ASender);
+  };
+  // The notifications between two patterns share one shape.
+  using TNotify = void (TFlowChartPolicy::*)(TFlowChartPattern*, TFlowChartPattern*);
+  const auto Forward = [Policy](TNotify ANotify) {
+    return [Policy, ANotify](TFlowChartPattern* ASender, TFlowChartPattern* ASource) {
+      if (TFlowChartPolicy* Told = Policy())
+        (Told->*ANotify)(ASender, ASource);
+    };
+  };
+  P.OnBuilt = Forward(&TFlowChartPolicy::Built);
+  P.OnAttached = Forward(&TFlowChartPolicy::Attached);
+  P.OnContained = Forward(&TFlowChartPolicy::Contained);
+  P.OnUnattached = Forward(&TFlowChartPolicy::Unattached);
+  P.OnUncontained = Forward(&TFlowChartPolicy::Uncontained);
+  P.OnEditLink = Forward(&TFlowChartPolicy::EditLink);
+}
+
 TFlowChartTemplate* TFlowChartFrame::AddTemplate(const QString& AID, TFlowChartPattern* APatternTemplate,
                                                  const QMetaObject* AOwnerClass)
 {
@@ -113,8 +170,11 @@ TFlowChartTemplate* TFlowChartFrame::AddTemplate(const QString& AID, TFlowChartP
   Template->SetDisplayName(AID);
   Template->SetOwnerClass(AOwnerClass);
   Template->SetPattern(APatternTemplate);
-  if (APatternTemplate)
+  if (APatternTemplate) {
     APatternTemplate->SetTemplate(Template);
+    if (FPolicy)
+      ForwardEventsToPolicy(APatternTemplate);
+  }
   return Template;
 }
 

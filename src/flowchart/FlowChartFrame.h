@@ -15,6 +15,7 @@ class TFlowChartPattern;
 class TFlowChartTemplate;
 class TFlowChartTemplates;
 class TFlowChartManagerInterface;
+class TFlowChartPolicy;
 
 // The canvas of the flowchart component: a dark panel with a grid, a scroll
 // box whose content holds all patterns and lines, and a logo in the lower left
@@ -49,6 +50,12 @@ public:
   // Only a manager frame is accepted; any other value, null included, is ignored.
   QObject* Manager() const { return FManager; }
   void SetManager(QObject* AValue);
+  // What the patterns built from this canvas's templates ask and tell; not
+  // owned. Setting one points the event slots of every template pattern, of
+  // those added later too, at it; without one (or once it is reset) those
+  // slots answer and act as unset ones.
+  TFlowChartPolicy* Policy() const { return FPolicy; }
+  void SetPolicy(TFlowChartPolicy* APolicy);
   // For the application's use; the frame itself does not read it.
   const QList<QIcon>* Images() const { return FImages; }
   void SetImages(const QList<QIcon>* AValue) { FImages = AValue; }
@@ -86,6 +93,7 @@ protected:
 
 private:
   TFlowChartPattern* ClonePattern(QObject* AParent, TFlowChartPattern* ATemplatePattern);
+  void ForwardEventsToPolicy(TFlowChartPattern* ATemplatePattern);
 
   QFrame* FDocBack;
   TFlowChartGrid* FGrid;
@@ -96,5 +104,6 @@ private:
   TAlphaColor FDefaultLineColor = 0xFFFFFFFF;
   QPointer<QObject> FManager;
   TFlowChartManagerInterface* FManagerInterface = nullptr;
+  TFlowChartPolicy* FPolicy = nullptr;
   const QList<QIcon>* FImages = nullptr;
 };

@@ -442,6 +442,45 @@ TEST_F(TFrameEditing, LinkingAnItemToASecondItemMakesItAReference)
   EXPECT_EQ(LineBetween("q_how", "f_glad")->Dash(), Qt::DotLine);
 }
 
+// A host's frame that keeps every item where it is and watches what moves.
+class TGuardedFrame : public TVeltrixDialogueFlowChartFrame
+{
+public:
+  void DoCanLink(TFlowChartPattern*, TFlowChartPattern*, bool& AAllowed) override
+  {
+    ++LinkQuestions;
+    AAllowed = false;
+  }
+  void DoPatternMoved(TFlowChartPattern* ASender) override
+  {
+    Moved.append(ASender);
+    TVeltrixDialogueFlowChartFrame::DoPatternMoved(ASender);
+  }
+
+  int LinkQuestions = 0;
+  QList<TFlowChartPattern*> Moved;
+};
+
+TEST_F(TFrameEditing, AFrameThatOverridesAHandlerIsAskedInItsPlace)
+{
+  auto Guarded = std::make_unique<TGuardedFrame>();
+  TGuardedFrame* Host = Guarded.get();
+  Frame = std::move(Guarded);
+  Frame->SetImageList(&Images.Icons());
+  Open("hello.dia");
+  TFlowChartDialoguePattern* Glad = PatternOf("f_glad");
+  PatternOf("f_rest")->PatternDragDrop(Glad, QPointF(5, 5));
+  EXPECT_EQ(Host->LinkQuestions, 1);
+  EXPECT_EQ(Glad->CountLineOwners(), 1);
+  EXPECT_EQ(ElementOf<TVeltrixDialogueItem>("f_glad")->Reference(), "");
+
+  Host->Moved.clear();
+  PatternOf("q_how")->TranslatePosition(QPointF(30, 12));
+  ASSERT_FALSE(Host->Moved.isEmpty());
+  EXPECT_EQ(Host->Moved.first(), PatternOf("q_how"));
+  EXPECT_FLOAT_EQ(ElementOf<TVeltrixDialogueItem>("q_how")->Position().X, PatternOf("q_how")->AbsolutePosition().x());
+}
+
 TEST_F(TFrameEditing, EventsStayWithTheItemThatHoldsThem)
 {
   Open("tavern.dia");

@@ -3,8 +3,8 @@
 #include "authoring/DialogueElementKind.h"
 #include "authoring/DialogueElementPatterns.h"
 #include "authoring/DialogueParametersFrame.h"
+#include "authoring/DialogueProjectBar.h"
 #include "authoring/DialogueTranslationFrame.h"
-#include "authoring/VeltrixPictures.h"
 #include "dialogue/Dialogue.h"
 #include "dialogue/DialogueCharacter.h"
 #include "dialogue/DialogueCollections.h"
@@ -21,8 +21,7 @@
 #include "flowchart/FlowChartTemplateBox.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
-#include <QLabel>
+#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
@@ -59,34 +58,6 @@ TAlphaColor Darkened(TAlphaColor AColor)
   for (int Shift = 0; Shift < 32; Shift += 8)
     Result |= TAlphaColor(std::lround(((AColor >> Shift) & 0xFF) * 0.75)) << Shift;
   return Result;
-}
-
-// A picture of APictureSize pixels, centred in a label AWidth wide (by
-// default the picture's size) with the margins around it.
-QLabel* NewPicture(QWidget* AParent, const QPixmap& APicture, int APictureSize, const QMargins& AMargins,
-                   int AWidth = 0)
-{
-  auto* Label = new QLabel(AParent);
-  Label->setFixedWidth((AWidth > 0 ? AWidth : APictureSize) + AMargins.left() + AMargins.right());
-  Label->setContentsMargins(AMargins);
-  Label->setAlignment(Qt::AlignCenter);
-  Label->setPixmap(APicture.scaled(APictureSize, APictureSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-  return Label;
-}
-
-QLabel* NewCaption(QWidget* AParent, const QString& AText, int AWidth)
-{
-  auto* Label = new QLabel(AText, AParent);
-  Label->setFixedWidth(AWidth);
-  return Label;
-}
-
-QHBoxLayout* NewRowLayout(QWidget* AOwner)
-{
-  auto* Layout = new QHBoxLayout(AOwner);
-  Layout->setContentsMargins(0, 0, 0, 0);
-  Layout->setSpacing(0);
-  return Layout;
 }
 
 } // namespace
@@ -155,9 +126,9 @@ TVeltrixDialogueFlowChartFrame::~TVeltrixDialogueFlowChartFrame()
 void TVeltrixDialogueFlowChartFrame::BuildLayout()
 {
   FSplitter1 = new QSplitter(Qt::Horizontal, this);
-  FPanel1 = new QFrame(this);
-  FPanel1->setFixedHeight(40);
-  BuildProjectBar();
+  FProjectBar = new TVeltrixDialogueProjectBar(this);
+  connect(FProjectBar, &TVeltrixDialogueProjectBar::DialogueChanged, this, [this] { DoDialogueChange(); });
+  connect(FProjectBar, &TVeltrixDialogueProjectBar::LanguageChanged, this, [this] { DoLanguageChange(); });
 
   FFlowChart = new TFlowChartFrame(FSplitter1);
   FManager = new TFlowChartManagerFrame(FSplitter1);
@@ -207,54 +178,23 @@ void TVeltrixDialogueFlowChartFrame::BuildLayout()
   auto* Layout = new QVBoxLayout(this);
   Layout->setContentsMargins(0, 0, 0, 0);
   Layout->setSpacing(0);
-  Layout->addWidget(FPanel1);
+  Layout->addWidget(FProjectBar);
   Layout->addWidget(FSplitter1, 1);
 }
 
-void TVeltrixDialogueFlowChartFrame::BuildProjectBar()
+QLineEdit* TVeltrixDialogueFlowChartFrame::ProjectName() const
 {
-  QHBoxLayout* Bar = NewRowLayout(FPanel1);
+  return FProjectBar->ProjectName();
+}
 
-  FProjectGrp = new QWidget(FPanel1);
-  FProjectGrp->setFixedWidth(240);
-  FPrjGrpIcn = NewPicture(FProjectGrp, ProjectPicture(), 32, QMargins(8, 4, 0, 4));
-  FPrjGrpLbl = NewCaption(FProjectGrp, QStringLiteral("Project"), 48);
-  FPrjGrpName = new QLineEdit(FProjectGrp);
-  QHBoxLayout* Project = NewRowLayout(FProjectGrp);
-  Project->addWidget(FPrjGrpIcn);
-  Project->addWidget(FPrjGrpLbl);
-  Project->addWidget(FPrjGrpName, 1);
-  Project->setContentsMargins(0, 4, 0, 4);
+QComboBox* TVeltrixDialogueFlowChartFrame::DialoguesList() const
+{
+  return FProjectBar->DialoguesList();
+}
 
-  FDialoguesGrp = new QWidget(FPanel1);
-  // 40 wide between margins 8, 8, 0, 8: the picture takes the 24 pixels left between top and bottom.
-  FDlgGrpIcn = NewPicture(FDialoguesGrp, DialoguesPicture(), 24, QMargins(8, 8, 0, 8), 40);
-  FDlgGrpLbl = NewCaption(FDialoguesGrp, QStringLiteral("Dialogues"), 64);
-  FDlgGrpCmbBx = new QComboBox(FDialoguesGrp);
-  QHBoxLayout* Dialogues = NewRowLayout(FDialoguesGrp);
-  Dialogues->addWidget(FDlgGrpIcn);
-  Dialogues->addWidget(FDlgGrpLbl);
-  Dialogues->addWidget(FDlgGrpCmbBx, 1);
-  Dialogues->setContentsMargins(0, 4, 4, 4);
-  connect(FDlgGrpCmbBx, &QComboBox::currentIndexChanged, this, [this] { DoDialogueChange(); });
-
-  FLanguageGrp = new QWidget(FPanel1);
-  FLanguageGrp->setFixedWidth(200);
-  FLngGrpCmbBx = new QComboBox(FLanguageGrp);
-  FLngGrpCmbBx->addItems(LanguageCodes());
-  FLngGrpCmbBx->setCurrentIndex(0);
-  FLngGrpIcn = NewPicture(FLanguageGrp, LanguagePicture(), 32, QMargins(4, 4, 4, 4));
-  FLngGrpLbl = NewCaption(FLanguageGrp, QStringLiteral("Language"), 64);
-  QHBoxLayout* Language = NewRowLayout(FLanguageGrp);
-  Language->addWidget(FLngGrpIcn);
-  Language->addWidget(FLngGrpLbl);
-  Language->addWidget(FLngGrpCmbBx, 1);
-  Language->setContentsMargins(0, 4, 4, 4);
-  connect(FLngGrpCmbBx, &QComboBox::currentIndexChanged, this, [this] { DoLanguageChange(); });
-
-  Bar->addWidget(FProjectGrp);
-  Bar->addWidget(FDialoguesGrp, 1);
-  Bar->addWidget(FLanguageGrp);
+QComboBox* TVeltrixDialogueFlowChartFrame::LanguagesList() const
+{
+  return FProjectBar->LanguagesList();
 }
 
 TFlowChartPattern* TVeltrixDialogueFlowChartFrame::AddTemplatePattern(TFlowChartPattern* APattern,
@@ -307,7 +247,7 @@ void TVeltrixDialogueFlowChartFrame::ShowDialogueSystem(TVeltrixDialogueSystem* 
 {
   SetModified(false);
   const THoldTreeUpdates Hold(this);
-  FDlgGrpCmbBx->clear();
+  DialoguesList()->clear();
   FDialogueSys = ASystem;
   FOwnsDialogue = AOwnsDialogue;
   FCurrentDialogue = nullptr;
@@ -317,10 +257,10 @@ void TVeltrixDialogueFlowChartFrame::ShowDialogueSystem(TVeltrixDialogueSystem* 
     return;
   if (AOwnsDialogue && !ASystem->parent())
     ASystem->setParent(this);
-  FPrjGrpName->setText(ASystem->Id());
+  ProjectName()->setText(ASystem->Id());
   UpdateDialoguesList();
   if (ASystem->Dialogues()->Count() > 0)
-    FDlgGrpCmbBx->setCurrentIndex(0);
+    DialoguesList()->setCurrentIndex(0);
   UpdateTreeView();
 }
 
@@ -340,27 +280,27 @@ void TVeltrixDialogueFlowChartFrame::LoadDialogueSystemFromFile(const QString& A
 
 void TVeltrixDialogueFlowChartFrame::UpdateDialoguesList()
 {
-  const QSignalBlocker Quiet(FDlgGrpCmbBx);
-  FDlgGrpCmbBx->clear();
+  const QSignalBlocker Quiet(DialoguesList());
+  DialoguesList()->clear();
   if (!FDialogueSys)
     return;
   TVeltrixDialogueCollection* Dialogues = FDialogueSys->Dialogues();
   for (int I = 0; I < Dialogues->Count(); ++I) {
     TVeltrixDialogue* Dialogue = Dialogues->Item(I);
-    FDlgGrpCmbBx->addItem(Dialogue->Ident(), QVariant::fromValue<QObject*>(Dialogue));
+    DialoguesList()->addItem(Dialogue->Ident(), QVariant::fromValue<QObject*>(Dialogue));
     if (Dialogue == FCurrentDialogue)
-      FDlgGrpCmbBx->setCurrentIndex(I);
+      DialoguesList()->setCurrentIndex(I);
   }
   if (!FCurrentDialogue)
-    FDlgGrpCmbBx->setCurrentIndex(-1);
+    DialoguesList()->setCurrentIndex(-1);
 }
 
 void TVeltrixDialogueFlowChartFrame::DoDialogueChange()
 {
-  const int Index = FDlgGrpCmbBx->currentIndex();
+  const int Index = DialoguesList()->currentIndex();
   if (Index < 0)
     return;
-  auto* Chosen = qobject_cast<TVeltrixDialogue*>(FDlgGrpCmbBx->itemData(Index).value<QObject*>());
+  auto* Chosen = qobject_cast<TVeltrixDialogue*>(DialoguesList()->itemData(Index).value<QObject*>());
   if (!Chosen || Chosen == FCurrentDialogue)
     return;
   ClearFlowChart();
@@ -375,7 +315,7 @@ void TVeltrixDialogueFlowChartFrame::DoLanguageChange()
 
 void TVeltrixDialogueFlowChartFrame::ApplyLanguage()
 {
-  const int Index = std::clamp(FLngGrpCmbBx->currentIndex(), 0, static_cast<int>(LanguageCodes().size()) - 1);
+  const int Index = std::clamp(LanguagesList()->currentIndex(), 0, static_cast<int>(LanguageCodes().size()) - 1);
   if (!FDialogueSys)
     return;
   FDialogueSys->SetLanguage(Index);
@@ -525,8 +465,8 @@ void TVeltrixDialogueFlowChartFrame::Cleanup()
   // Nothing may keep pointing into the released system.
   FCurrentDialogue = nullptr;
   FReferences.clear();
-  const QSignalBlocker Quiet(FDlgGrpCmbBx);
-  FDlgGrpCmbBx->clear();
+  const QSignalBlocker Quiet(DialoguesList());
+  DialoguesList()->clear();
 }
 
 void TVeltrixDialogueFlowChartFrame::ClearFlowChart()

@@ -17,7 +17,6 @@
 #include <QPointer>
 
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QSplitter;
 class TFlowChartButton;
@@ -35,6 +34,7 @@ class TVeltrixDialogueCharacter;
 class TVeltrixDialogueItem;
 class TVeltrixDialogueItemEvent;
 class TVeltrixDialogueParametersFrame;
+class TVeltrixDialogueProjectBar;
 class TVeltrixDialogueSystem;
 class TVeltrixDialogueTranslationFrame;
 
@@ -86,9 +86,10 @@ public:
   TFlowChartTemplateBox* TemplateBox() const { return FScrollBox; }
   TVeltrixDialogueTranslationFrame* Translation() const { return FTranslation; }
   TVeltrixDialogueParametersFrame* Parameters() const { return FParameters; }
-  QLineEdit* ProjectName() const { return FPrjGrpName; }
-  QComboBox* DialoguesList() const { return FDlgGrpCmbBx; }
-  QComboBox* LanguagesList() const { return FLngGrpCmbBx; }
+  TVeltrixDialogueProjectBar* ProjectBar() const { return FProjectBar; }
+  QLineEdit* ProjectName() const;
+  QComboBox* DialoguesList() const;
+  QComboBox* LanguagesList() const;
   TFlowChartDialoguePattern* CurrentEdit() const { return FCurrentEdit; }
   bool IsEditing() const { return FIsEditing; }
   const QList<TItemReference>& References() const { return FReferences; }
@@ -187,7 +188,6 @@ private:
   TFlowChartContainerPattern* BuildElementPattern(QObject* AParent, const QMetaObject* AClass,
                                                   TVeltrixDialogueCustomItem* AElement);
   void BuildLayout();
-  void BuildProjectBar();
   TFlowChartPattern* AddTemplatePattern(TFlowChartPattern* APattern, const QString& AID,
                                         const QMetaObject* AOwnerClass);
   void WireClicks(TFlowChartPattern* APattern);
@@ -229,19 +229,7 @@ private:
   bool FIsEditing = false;
   QPointer<TFlowChartDialoguePattern> FCurrentEdit;
   QSplitter* FSplitter1;
-  QFrame* FPanel1;
-  QWidget* FProjectGrp;
-  QLabel* FPrjGrpIcn;
-  QLabel* FPrjGrpLbl;
-  QLineEdit* FPrjGrpName;
-  QWidget* FDialoguesGrp;
-  QLabel* FDlgGrpIcn;
-  QLabel* FDlgGrpLbl;
-  QComboBox* FDlgGrpCmbBx;
-  QWidget* FLanguageGrp;
-  QLabel* FLngGrpLbl;
-  QLabel* FLngGrpIcn;
-  QComboBox* FLngGrpCmbBx;
+  TVeltrixDialogueProjectBar* FProjectBar;
   const QList<QIcon>* FImageList = nullptr;
   bool FOwnsDialogue = false;
   QPointer<TVeltrixDialogueSystem> FDialogueSys;

@@ -2,6 +2,7 @@
 #include "ChartSnapshot.h"
 
 #include "authoring/DialogueParametersFrame.h"
+#include "authoring/DialogueProjectBar.h"
 #include "authoring/DialogueTranslationFrame.h"
 #include "flowchart/FlowChartBox.h"
 #include "flowchart/FlowChartEditorFrame.h"
@@ -243,6 +244,50 @@ TEST_F(TFrameLoading, DialoguesIconSitsInItsMargins)
   EXPECT_EQ(Icon->contentsMargins(), QMargins(8, 8, 0, 8));
   EXPECT_EQ(Icon->contentsRect().width(), 40);
   EXPECT_EQ(Icon->pixmap().size(), QSize(24, 24));
+}
+
+TEST_F(TFrameLoading, TheProjectBarRunsAboveTheChartWithItsThreeGroups)
+{
+  Frame->show();
+  QCoreApplication::processEvents();
+  const QWidget* Bar = Frame->ProjectBar();
+  EXPECT_EQ(Bar->geometry(), QRect(0, 0, Frame->width(), 40));
+  EXPECT_EQ(Frame->FlowChart()->mapTo(Frame.get(), QPoint(0, 0)).y(), 40);
+
+  // Left to right: the project's name, the dialogues, the language.
+  struct TCase
+  {
+    QWidget* Control;
+    const char* Caption;
+    int GroupWidth; // 0: the group takes the room the other two leave
+  };
+  const TCase Cases[] = {
+    {Frame->ProjectName(), "Project", 240},
+    {Frame->DialoguesList(), "Dialogues", 0},
+    {Frame->LanguagesList(), "Language", 200},
+  };
+  int Left = 0;
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Caption);
+    QWidget* Group = Case.Control->parentWidget();
+    EXPECT_EQ(Group->parentWidget(), Bar);
+    EXPECT_EQ(Group->x(), Left);
+    if (Case.GroupWidth > 0) {
+      EXPECT_EQ(Group->width(), Case.GroupWidth);
+    }
+    Left += Group->width();
+    QStringList Captions;
+    for (const QLabel* Label : Group->findChildren<QLabel*>())
+      if (!Label->text().isEmpty())
+        Captions.append(Label->text());
+    EXPECT_EQ(Captions, QStringList{Case.Caption});
+  }
+  EXPECT_EQ(Left, Frame->width());
+  QStringList Languages;
+  for (int I = 0; I < Frame->LanguagesList()->count(); ++I)
+    Languages.append(Frame->LanguagesList()->itemText(I));
+  EXPECT_EQ(Languages, (QStringList{"en-us", "en-uk", "de-de", "de-at", "de-ch"}));
+  EXPECT_EQ(Frame->LanguagesList()->currentIndex(), 0);
 }
 
 TEST_F(TFrameLoading, MovingAPatternMovesItsElement)

@@ -35,7 +35,8 @@ public:
   TVeltrixDialogueSystem* LoadFromStream(QIODevice* AStream);
   TVeltrixDialogueSystem* LoadFromFile(const QString& AFileName);
   // Appends the stream's dialogues to ASystem and takes over its Id and
-  // language. Malformed XML leaves the system unchanged.
+  // language. Malformed XML leaves the system unchanged. When the stream is
+  // a file, XML errors name it.
   void AddFromStream(QIODevice* AStream, TVeltrixDialogueSystem* ASystem);
   void AddFromFile(const QString& AFileName, TVeltrixDialogueSystem* ASystem);
 

@@ -2,6 +2,7 @@
 #include "authoring/DialogueTranslationFrame.h"
 
 #include "ScriptedDialogService.h"
+#include "ExpectThrow.h"
 #include "core/QtPrinters.h"
 #include "dialogue/Dialogue.h"
 #include "dialogue/DialogueItem.h"
@@ -313,12 +314,7 @@ TEST_F(TDialogueGrids, TranslationsOfACharacterAreNeitherShownNorWritten)
 TEST_F(TDialogueGrids, ApplyingTranslationsToAnotherClassIsAnError)
 {
   const QString Message = QStringLiteral("invalid type for AItem in TVeltrixDialogueTranslationFrame.ApplyTranslations");
-  try {
-    Translations.ApplyTranslations(Dialogue);
-    ADD_FAILURE() << "no error";
-  } catch (const EInvalidCast& E) {
-    EXPECT_EQ(E.Message(), Message);
-  }
+  ExpectThrowWithMessage<EInvalidCast>([&] { Translations.ApplyTranslations(Dialogue); }, Message);
   EXPECT_FALSE(Translations.IsUpdating());
   EXPECT_EQ(Translations.Item(), Dialogue);
 

@@ -1,3 +1,4 @@
+#include "ExpectThrow.h"
 #include "PlaybackFixture.h"
 
 #include "core/UnhandledError.h"
@@ -262,14 +263,9 @@ TEST_F(Playback, StartItemResolvesReferencesAndRejectsForeignItems)
     {Foreign, "invalid dialogue item - not belonging to this dialogue"},
     {Broken, "invalid dialogue item - reference not found"},
   };
-  for (const auto& Case : Errors) {
-    try {
-      Dialogue->StartItem(Case.Item);
-      ADD_FAILURE() << "no error for " << Case.Message;
-    } catch (const EVeltrixDialogueException& E) {
-      EXPECT_EQ(E.Message().toStdString(), Case.Message);
-    }
-  }
+  for (const auto& Case : Errors)
+    ExpectThrowWithMessage<EVeltrixDialogueException>([&] { Dialogue->StartItem(Case.Item); },
+                                                      QString::fromUtf8(Case.Message));
   EXPECT_TRUE(Take().isEmpty());
   EXPECT_EQ(Dialogue->CurrentItem(), nullptr);
 

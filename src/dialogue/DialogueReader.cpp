@@ -7,6 +7,7 @@
 #include "dialogue/DialogueSystem.h"
 #include "xml/XmlDocument.h"
 #include "xml/XmlElement.h"
+#include "xml/XmlErrors.h"
 
 #include "core/FileIO.h"
 #include "core/NumberFormat.h"
@@ -96,8 +97,20 @@ void TVeltrixDialogueReader::AddFromStream(QIODevice* AStream, TVeltrixDialogueS
   // LoadFromFile hands the opened file to the overridable LoadFromStream.
   if (const auto* File = qobject_cast<const QFileDevice*>(AStream))
     FDocument->setFilename(File->fileName());
+  // Each dialogue is read as soon as the parser has it whole, and its part of
+  // the tree released: a large file is never held as a whole tree next to
+  // the model made from it.
+  FDocument->setOnNodeClosed([this](TMz_XmlDocument*, TMz_XmlElement* AElement) { ReadClosedDialogue(AElement); });
+  const int DialoguesBefore = ASystem->Dialogues()->Count();
   try {
-    FDocument->loadFromStream(AStream);
+    try {
+      FDocument->loadFromStream(AStream);
+    } catch (const EMz_XmlParseError&) {
+      // Malformed XML leaves the system as it was.
+      while (ASystem->Dialogues()->Count() > DialoguesBefore)
+        delete ASystem->Dialogues()->Item(ASystem->Dialogues()->Count() - 1);
+      throw;
+    }
     ReadRoot(FDocument->root());
   } catch (...) {
     FDocument.reset();
@@ -108,6 +121,25 @@ void TVeltrixDialogueReader::AddFromStream(QIODevice* AStream, TVeltrixDialogueS
   FSystem = nullptr;
 }
 
+// A "dialogue" element counts when it lies in the "dialogues" element that
+// ReadRoot takes: the first of that name under an XML header.
+void TVeltrixDialogueReader::ReadClosedDialogue(TMz_XmlElement* AElement)
+{
+  if (AElement->name() != u"dialogue")
+    return;
+  TMz_XmlElement* Dialogues = AElement->parent() ? AElement->parent()->asElement() : nullptr;
+  if (!Dialogues || Dialogues->name() != u"dialogues")
+    return;
+  const TMz_XmlElement* Root = FDocument->root() ? FDocument->root()->asElement() : nullptr;
+  if (!Root || Root != Dialogues->parent() || Root->name() != u"xml"
+      || FirstChild(Root, QStringLiteral("dialogues")) != Dialogues)
+    return;
+  ReadDialogue(AElement);
+  Dialogues->remove(AElement);
+}
+
+// The dialogues themselves were read as the parser closed them; a "dialogues"
+// element without children is an empty system, as an empty system is written.
 void TVeltrixDialogueReader::ReadRoot(TMz_XmlNode* ARoot)
 {
   TMz_XmlElement* Element = ARoot ? ARoot->asElement() : nullptr;
@@ -117,14 +149,6 @@ void TVeltrixDialogueReader::ReadRoot(TMz_XmlNode* ARoot)
     throw EVeltrixDialogueReaderException(QStringLiteral("invalid xml structure - \"dialogues\" tag expected"));
   FSystem->SetId(Raw(Element, QStringLiteral("id")));
   FSystem->SetLanguage(LanguageCodeToIndex(Raw(Element, QStringLiteral("default-lang"))));
-  ReadDialogues(Element);
-}
-
-// A "dialogues" element without children is an empty system, as an empty
-// system is written.
-void TVeltrixDialogueReader::ReadDialogues(TMz_XmlElement* AElement)
-{
-  ForEachChild(AElement, QStringLiteral("dialogue"), [this](TMz_XmlElement* AChild) { ReadDialogue(AChild); });
 }
 
 void TVeltrixDialogueReader::ReadDialogue(TMz_XmlElement* AElement)

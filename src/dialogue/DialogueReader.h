@@ -41,8 +41,8 @@ public:
   void AddFromFile(const QString& AFileName, TVeltrixDialogueSystem* ASystem);
 
 private:
+  void ReadClosedDialogue(TMz_XmlElement* AElement);
   void ReadRoot(TMz_XmlNode* ARoot);
-  void ReadDialogues(TMz_XmlElement* AElement);
   void ReadDialogue(TMz_XmlElement* AElement);
   void ReadDialogueCharacter(TMz_XmlElement* AElement, TVeltrixDialogue* ADialogue);
   void ReadDialogueItem(TMz_XmlElement* AElement, TVeltrixDialogueParentItem* AParent);

@@ -558,8 +558,15 @@ void TMz_XmlParser::parseComment(TMz_XmlNode* pNode)
     release(Node);
     throw;
   }
-  if (Own && !isHeldByParent(Node))
+  if (Own && !isHeldByParent(Node)) {
     delete Node; // top level before any header: not kept
+    return;
+  }
+  if (fDocument.fOnNodeClosed && Node->asElement()) {
+    // The hook may destroy the element and what it holds.
+    fLastData = nullptr;
+    fDocument.fOnNodeClosed(&fDocument, Node->asElement());
+  }
 }
 
 void TMz_XmlParser::parseData(TMz_XmlNode* pNode, qint64 pStart)
@@ -675,6 +682,13 @@ void TMz_XmlParser::parseStartTag(TMz_XmlNode* pNode)
     release(Node);
     throw;
   }
-  if (Own && !isHeldByParent(Node))
+  if (Own && !isHeldByParent(Node)) {
     delete Node; // top level before any header: not kept
+    return;
+  }
+  if (fDocument.fOnNodeClosed && Node->asElement()) {
+    // The hook may destroy the element and what it holds.
+    fLastData = nullptr;
+    fDocument.fOnNodeClosed(&fDocument, Node->asElement());
+  }
 }

@@ -325,6 +325,12 @@ TEST_F(DialogueFiles, RejectsFilesThatAreNotDialogueSystems)
      "invalid xml structure - \"dialogues\" tag expected", false},
     {"dialogues below another element", FileText({R"(<?xml version="1.0"?>)", R"(<other><dialogues /></other>)"}),
      "invalid xml structure - \"dialogues\" tag expected", false},
+    {"a dialogue below another element",
+     FileText({R"(<?xml version="1.0"?>)", R"(<other><dialogues id="new"><dialogue id="d" /></dialogues></other>)"}),
+     "invalid xml structure - \"dialogues\" tag expected", false},
+    {"a dialogue under a stylesheet header",
+     FileText({R"(<?xml-stylesheet href="x"?>)", R"(<dialogues id="new"><dialogue id="d" /></dialogues>)"}),
+     "invalid xml structure - \"dialogues\" tag expected", false},
   };
   for (const TCase& Case : Cases) {
     TVeltrixDialogueSystem Target;
@@ -336,9 +342,17 @@ TEST_F(DialogueFiles, RejectsFilesThatAreNotDialogueSystems)
     EXPECT_EQ(Target.Dialogues()->Count(), 0) << Case.Name;
   }
 
+  // Malformed XML adds nothing, also where whole dialogues come before the fault.
+  for (const char* Text : {R"(<?xml version="1.0"?><dialogues><dialogue>)",
+                           R"(<?xml version="1.0"?><dialogues><dialogue id="a" /><dialogue id="b"><items /></dialogue><x>)"}) {
+    SCOPED_TRACE(Text);
+    TVeltrixDialogueSystem Target;
+    Target.Dialogues()->AddDialogue()->SetIdent(QStringLiteral("kept"));
+    EXPECT_THROW(Load(Target, QByteArray(Text)), EMz_XmlParseError);
+    ASSERT_EQ(Target.Dialogues()->Count(), 1);
+    EXPECT_EQ(Target.Dialogues()->Item(0)->Ident(), QStringLiteral("kept"));
+  }
   TVeltrixDialogueSystem Target;
-  EXPECT_THROW(Load(Target, QByteArray("<?xml version=\"1.0\"?><dialogues><dialogue>")), EMz_XmlParseError);
-  EXPECT_EQ(Target.Dialogues()->Count(), 0);
   EXPECT_THROW(Target.LoadFromFile(QStringLiteral("/nonexistent/file.dia")), EVeltrixException);
 }
 

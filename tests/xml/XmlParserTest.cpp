@@ -500,6 +500,28 @@ TEST(XmlParser, HookErrorsReleaseThePartialTree)
   EXPECT_EQ(Document.root(), nullptr);
 }
 
+// Elements are reported closed innermost first, each holding its whole
+// content; one the hook removes is gone from the tree and the load goes on.
+TEST(XmlParser, ClosedElementsAreReportedWholeAndMayBeTakenOut)
+{
+  TMz_XmlDocument Document;
+  QStringList Closed;
+  Document.setOnNodeClosed([&](TMz_XmlDocument* pSender, TMz_XmlElement* pNode) {
+    EXPECT_EQ(pSender, &Document);
+    EXPECT_TRUE(pNode->closed());
+    Closed << QStringLiteral("%1:%2:%3").arg(pNode->name()).arg(pNode->nodes().count()).arg(pNode->getRawValue());
+    if (pNode->name() == u"gone")
+      pNode->parent()->asElement()->remove(pNode);
+  });
+  Document.loadFromString(cHeader + QStringLiteral("<a><gone k=\"1\"><x/>t<![CDATA[d]]></gone><b>v</b><c/></a>"));
+  EXPECT_EQ(Closed, QStringList({"x:0:", "gone:2:t", "b:0:v", "c:0:", "a:2:"}));
+  const TMz_XmlElement* A = child(rootOf(Document), 0);
+  ASSERT_NE(A, nullptr);
+  ASSERT_EQ(A->nodes().count(), 2);
+  EXPECT_EQ(A->nodes().at(0)->name(), QStringLiteral("b"));
+  EXPECT_EQ(A->nodes().at(1)->name(), QStringLiteral("c"));
+}
+
 // ---- load operations ----
 
 TEST(XmlParser, LoadOperationsAgree)

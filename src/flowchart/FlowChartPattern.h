@@ -221,7 +221,6 @@ protected:
   void dragEnterEvent(QGraphicsSceneDragDropEvent* AEvent) override;
   void dragMoveEvent(QGraphicsSceneDragDropEvent* AEvent) override;
   void dropEvent(QGraphicsSceneDragDropEvent* AEvent) override;
-  void Resized() override;
 
 private:
   friend class TFlowChartFrame;

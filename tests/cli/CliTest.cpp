@@ -1,3 +1,4 @@
+#include "authoring/SampleFiles.h"
 #include "core/QtPrinters.h"
 
 #include <QDir>
@@ -30,11 +31,6 @@ TRun Veltrix(const QStringList& AArgs)
   Result.Out = QString::fromUtf8(Process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
   Result.Err = QString::fromUtf8(Process.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
   return Result;
-}
-
-QString Sample(const char* AName)
-{
-  return QStringLiteral(VELTRIX_SAMPLES "/") + QLatin1String(AName);
 }
 
 QString Write(const QTemporaryDir& AFolder, const char* AName, const QByteArray& AText)

@@ -58,16 +58,14 @@ void checkRoundTrip(TMz_XmlDocument& pDocument, bool pBeautify)
 // the declaration (both are registered under the prefix).
 bool losesDeclarations(const TMz_XmlElement* pElement, const QByteArray& pInput)
 {
-  if (pElement->kind() == mzDocument && pElement->namespaces() && !pElement->namespaces()->isEmpty())
+  if (pElement->kind() == mzDocument && !pElement->namespaces().isEmpty())
     return true;
-  if (const TMz_XmlAttributes* Attributes = pElement->attributes())
-    for (const TMz_XmlAttribute* Attribute : Attributes->values())
-      if (!dynamic_cast<const TMz_XmlNamespace*>(Attribute) && pInput.contains("xmlns:" + Attribute->name().toUtf8()))
-        return true;
-  if (const TMz_XmlNodes* Nodes = pElement->nodes())
-    for (const TMz_XmlElement* Child : *Nodes)
-      if (losesDeclarations(Child, pInput))
-        return true;
+  for (const TMz_XmlAttribute* Attribute : pElement->attributes().values())
+    if (!dynamic_cast<const TMz_XmlNamespace*>(Attribute) && pInput.contains("xmlns:" + Attribute->name().toUtf8()))
+      return true;
+  for (const TMz_XmlElement* Child : pElement->nodes())
+    if (losesDeclarations(Child, pInput))
+      return true;
   return false;
 }
 

@@ -124,7 +124,7 @@ public:
       std::printf("  %6d items  %lld bytes (%.2f MB); loaded back: %d items, saved again %s\n", Items,
                   static_cast<long long>(Entry.Bytes.size()), double(Entry.Bytes.size()) / (1024.0 * 1024.0),
                   Entry.ReloadedItems, Entry.ResavedIdentical ? "byte for byte identical" : "DIFFERENT");
-    std::printf("\nours / pugixml (targets: load <= 10x parse, save <= 6x save, load peak heap <= 12x file size)\n");
+    std::printf("\nours / pugixml (targets: load <= 10x parse, save <= 6x save, load peak heap <= 4x file size)\n");
     for (const int Size : cSizes) {
       std::string Arg("/"); // appended, not "/" + ...: GCC 12 warns falsely on that form
       Arg += std::to_string(Size);
@@ -133,7 +133,7 @@ public:
       if (HasPeak("BM_LoadVeltrix" + Arg) && HasPeak("BM_ParsePugixml" + Arg)) {
         const double Ours = Peak("BM_LoadVeltrix" + Arg);
         std::printf("  %6d items  load peak heap: ours %.2fx file size, pugixml parse %.2fx  [%s]\n", Size, Ours,
-                    Peak("BM_ParsePugixml" + Arg), Verdict(Ours, 12));
+                    Peak("BM_ParsePugixml" + Arg), Verdict(Ours, 4));
       }
     }
   }

@@ -520,6 +520,8 @@ void TVeltrixDialogueFlowChartFrame::WireClicks(TFlowChartPattern* APattern)
 void TVeltrixDialogueFlowChartFrame::StyleDetailPattern(TFlowChartPattern* APattern, TAlphaColor AHeaderColor)
 {
   auto* Pattern = qobject_cast<TFlowChartContainerPattern*>(APattern);
+  if (!Pattern)
+    return; // only a container pattern has the header and body styled here
   Pattern->SetIsDraggable(false);
   Pattern->SetMargins(QMarginsF(8, 8, 8, 8));
   Pattern->SetHeight(32);

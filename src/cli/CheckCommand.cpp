@@ -254,7 +254,7 @@ int TVeltrixCheckCommand::Run(const QStringList& AFiles, bool AStrict)
     try {
       System.LoadFromFile(File);
     } catch (const EVeltrixException& E) {
-      FTerminal.Err(QStringLiteral("%1: error: %2").arg(File, E.Message()));
+      FTerminal.FileError(File, E);
       Failed = true;
       continue;
     }

@@ -101,7 +101,7 @@ int Resave(TVeltrixTerminal& ATerminal, const QStringList& AArgs)
     System.LoadFromFile(AArgs[0]);
     System.SaveToFile(AArgs[1]);
   } catch (const EVeltrixException& E) {
-    ATerminal.Err(QStringLiteral("%1: error: %2").arg(AArgs[0], E.Message()));
+    ATerminal.FileError(AArgs[0], E);
     return 1;
   }
   return 0;

@@ -134,16 +134,16 @@ public:
       return 1;
     bool EventFailed = false;
     const TEventFailureLog Failures([&](const QString& AMessage) {
-      FTerminal.Err(QStringLiteral("%1: error: %2").arg(FOptions.File, AMessage));
+      FTerminal.FileError(FOptions.File, AMessage);
       EventFailed = true;
     });
     int Status = 1;
     try {
       Status = Play();
     } catch (const TBadChoice& E) {
-      FTerminal.Err(QStringLiteral("%1: error: %2").arg(FOptions.File, E.Message));
+      FTerminal.FileError(FOptions.File, E.Message);
     } catch (const EVeltrixException& E) {
-      FTerminal.Err(QStringLiteral("%1: error: %2").arg(FOptions.File, E.Message()));
+      FTerminal.FileError(FOptions.File, E);
     }
     return Status == 0 && EventFailed ? 1 : Status;
   }
@@ -154,23 +154,23 @@ private:
     try {
       FSystem.LoadFromFile(FOptions.File);
     } catch (const EVeltrixException& E) {
-      FTerminal.Err(QStringLiteral("%1: error: %2").arg(FOptions.File, E.Message()));
+      FTerminal.FileError(FOptions.File, E);
       return false;
     }
     FDialogue = FOptions.Dialogue.isEmpty()
                   ? (FSystem.Dialogues()->Count() > 0 ? FSystem.Dialogues()->Item(0) : nullptr)
                   : FSystem.FindDialogue(FOptions.Dialogue);
     if (!FDialogue) {
-      FTerminal.Err(FOptions.Dialogue.isEmpty()
-                      ? QStringLiteral("%1: error: the file holds no dialogue").arg(FOptions.File)
-                      : QStringLiteral("%1: error: no dialogue \"%2\"").arg(FOptions.File, FOptions.Dialogue));
+      FTerminal.FileError(FOptions.File, FOptions.Dialogue.isEmpty()
+                                           ? QStringLiteral("the file holds no dialogue")
+                                           : QStringLiteral("no dialogue \"%1\"").arg(FOptions.Dialogue));
       return false;
     }
     if (!FOptions.Language.isEmpty()) {
       const qsizetype Index = LanguageCodes().indexOf(FOptions.Language);
       if (Index < 0) {
-        FTerminal.Err(QStringLiteral("%1: error: unknown language \"%2\" (known: %3)")
-                        .arg(FOptions.File, FOptions.Language, LanguageCodes().join(QStringLiteral(", "))));
+        FTerminal.FileError(FOptions.File, QStringLiteral("unknown language \"%1\" (known: %2)")
+                                             .arg(FOptions.Language, LanguageCodes().join(QStringLiteral(", "))));
         return false;
       }
       FSystem.SetLanguage(static_cast<qint32>(Index));

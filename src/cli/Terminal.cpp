@@ -1,5 +1,7 @@
 #include "cli/Terminal.h"
 
+#include "xml/XmlErrors.h"
+
 #include <cstdio>
 #include <unistd.h>
 
@@ -20,6 +22,22 @@ void TVeltrixTerminal::Err(const QString& ALine)
 {
   FErr << ALine << '\n';
   FErr.flush();
+}
+
+void TVeltrixTerminal::FileError(const QString& AFile, const QString& AMessage)
+{
+  Err(QStringLiteral("%1: error: %2").arg(AFile, AMessage));
+}
+
+void TVeltrixTerminal::FileError(const QString& AFile, const EVeltrixException& AError)
+{
+  const auto* Placed = dynamic_cast<const EMz_XmlPositionedError*>(&AError);
+  if (!Placed) {
+    FileError(AFile, AError.Message());
+    return;
+  }
+  FileError(AFile, QStringLiteral("%1 [\"%2\" at %3]")
+                     .arg(Placed->text(), Placed->filename(), QString::number(Placed->position())));
 }
 
 bool TVeltrixTerminal::ReadLine(QString& ALine)

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QTextStream>
 
+class EVeltrixException;
+
 // The tool's standard streams, written as UTF-8 text.
 class TVeltrixTerminal
 {
@@ -11,6 +13,10 @@ public:
 
   void Out(const QString& ALine);
   void Err(const QString& ALine);
+  // "FILE: error: MESSAGE" on standard error. An error at a place in a
+  // document adds the place: ["FILE" at POSITION].
+  void FileError(const QString& AFile, const QString& AMessage);
+  void FileError(const QString& AFile, const EVeltrixException& AError);
   // Reads one line from standard input; false at its end.
   bool ReadLine(QString& ALine);
   // Whether a person types at standard input.

@@ -170,10 +170,14 @@ void TVeltrixDialogueItemEvent::Execute()
 {
   if (!Enabled())
     return;
-  QObject* Scope = GetScopeObject();
+  // The host's handler may free this event (with its item) or the scope.
+  const QPointer<TVeltrixDialogueItemEvent> Self = this;
+  const QPointer<QObject> Scope = GetScopeObject();
   bool Handled = false;
   if (TVeltrixDialogueSystem* System = DialogueSystem(); System && System->OnBeginDialogueItemEvent)
     System->OnBeginDialogueItemEvent(this, Scope, Handled);
+  if (!Self)
+    return;
   if (FIterations > 0) {
     ++FIterationCount;
     if (FIterationCount < FIterations)

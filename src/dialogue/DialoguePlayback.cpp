@@ -50,15 +50,20 @@ void TVeltrixDialogue::StartItem(TVeltrixDialogueItem* AItem)
   if (AItem == FCurrentItem)
     return;
 
+  QPointer<TVeltrixDialogue> Self = this;
   QPointer<TVeltrixDialogueItem> Item = AItem;
   if (FStarted && FCurrentItem) {
     FCurrentItem->Stop(false);
+    if (!Self)
+      return;
     FCurrentItem = nullptr;
   }
   if (!Item)
     return;
   FCurrentItem = Item;
   Item->Start();
+  if (!Self)
+    return;
 
   if (TVeltrixDialogueItem* Current = FCurrentItem)
     Notify(DialogueSystem(), &TVeltrixDialogueSystem::OnSkipAvailability, this, Current,
@@ -84,6 +89,7 @@ void TVeltrixDialogue::Skip(bool ASingleSkip)
 {
   if (!FStarted || !FCurrentItem || FCurrentItem->Kind() != TVeltrixDialogueItemKind::Flow)
     return;
+  QPointer<TVeltrixDialogue> Self = this;
   QPointer<TVeltrixDialogueItem> Begin = FCurrentItem;
   TVeltrixDialogueItem* Step = FCurrentItem;
   for (;;) {
@@ -98,6 +104,8 @@ void TVeltrixDialogue::Skip(bool ASingleSkip)
       break;
     }
   }
+  if (!Self)
+    return;
   Notify(DialogueSystem(), &TVeltrixDialogueSystem::OnSkippedDialogue, this, Begin.data(), FCurrentItem.data());
 }
 
@@ -136,14 +144,19 @@ void TVeltrixDialogue::Pause()
 
 void TVeltrixDialogue::Stop()
 {
-  for (int I = 0; I < Items()->Count(); ++I)
+  QPointer<TVeltrixDialogue> Self = this;
+  for (int I = 0; I < Items()->Count(); ++I) {
     Items()->Item(I)->Stop(true);
+    if (!Self)
+      return;
+  }
   // The state is cleared before the end is announced: a nested Stop from a
   // flow leaf then announces nothing more, a stop handler that stops again
   // does not recurse, and what a stop handler starts stays started.
   const bool WasStarted = FStarted;
   FStarted = false;
   FPaused = false;
+  FPausedItems.clear();
   FCurrentItem = nullptr;
   if (WasStarted)
     Notify(DialogueSystem(), &TVeltrixDialogueSystem::OnStopDialogue, this);
@@ -177,16 +190,19 @@ void TVeltrixDialogueItem::Start()
 
 void TVeltrixDialogueItem::Stop(bool ADeep)
 {
+  QPointer<TVeltrixDialogueItem> Self = this;
   if (ADeep)
-    for (int I = 0; I < Items()->Count(); ++I)
+    for (int I = 0; I < Items()->Count(); ++I) {
       Items()->Item(I)->Stop(true);
+      if (!Self)
+        return;
+    }
   if (FExecTimer)
     FExecTimer->SetEnabled(false);
   if (!FStarted)
     return;
   FStarted = false;
 
-  QPointer<TVeltrixDialogueItem> Self = this;
   ExecuteEvents(TVeltrixDialogueEventTrigger::OnEnd);
   if (!Self)
     return;
@@ -202,17 +218,25 @@ void TVeltrixDialogueItem::Stop(bool ADeep)
 
 void TVeltrixDialogueItem::StopItems(TVeltrixDialogueItemKind AKind)
 {
+  QPointer<TVeltrixDialogueItem> Self = this;
   for (int I = 0; I < Items()->Count(); ++I)
-    if (TVeltrixDialogueItem* Child = Items()->Item(I); Child->Enabled() && Child->Kind() == AKind)
+    if (TVeltrixDialogueItem* Child = Items()->Item(I); Child->Enabled() && Child->Kind() == AKind) {
       Child->Stop(false);
+      if (!Self)
+        return;
+    }
 }
 
 void TVeltrixDialogueItem::StopEvents()
 {
   TVeltrixDialogueSystem* System = DialogueSystem();
+  QPointer<TVeltrixDialogueItem> Self = this;
   for (int I = 0; I < Events()->Count(); ++I)
-    if (TVeltrixDialogueItemEvent* Event = Events()->Item(I); Event->Enabled())
+    if (TVeltrixDialogueItemEvent* Event = Events()->Item(I); Event->Enabled()) {
       Notify(System, &TVeltrixDialogueSystem::OnEndDialogueItemEvent, Event, static_cast<QObject*>(nullptr));
+      if (!Self)
+        return;
+    }
 }
 
 void TVeltrixDialogueItem::ExecuteEvents(TVeltrixDialogueEventTrigger ATrigger)

@@ -7,9 +7,13 @@
 #include "dialogue/DialogueSystem.h"
 #include "xml/XmlDocument.h"
 #include "xml/XmlElement.h"
+#include "xml/XmlErrors.h"
 
 #include "core/FileIO.h"
 #include "core/NumberFormat.h"
+#include "core/TrimControl.h"
+
+#include <QFileDevice>
 
 // Texts (identifiers, names, references) are read exactly as written;
 // numbers, flags and positions through the document's normalising getter,
@@ -17,16 +21,9 @@
 
 namespace {
 
-// Leading and trailing characters up to code 32 removed.
 QString Trimmed(const QString& AText)
 {
-  qsizetype Begin = 0;
-  qsizetype End = AText.size();
-  while (Begin < End && AText[Begin].unicode() <= 32)
-    ++Begin;
-  while (End > Begin && AText[End - 1].unicode() <= 32)
-    --End;
-  return AText.mid(Begin, End - Begin);
+  return TrimControl(AText).toString();
 }
 
 QString Raw(const TMz_XmlElement* AElement, const QString& AName)
@@ -56,26 +53,13 @@ void ReadPosition(const TMz_XmlElement* AElement, TVeltrixDialogueCustomItem* AT
   ATarget->SetPosition(Position);
 }
 
-// The attribute as a 32-bit integer, when it holds one.
-bool ReadInteger(const TMz_XmlElement* AElement, const QString& AName, qint32& AValue)
+// Calls AVisit for each child with this exact name (the namespace prefix is not looked at).
+template <class TVisit>
+void ForEachChild(const TMz_XmlElement* AElement, const QString& AName, TVisit AVisit)
 {
-  const QString Text = AElement->getAttribute(AName);
-  bool Ok = false;
-  const qint32 Value = Text.toInt(&Ok);
-  if (Ok)
-    AValue = Value;
-  return Ok;
-}
-
-// Children with this exact name (the namespace prefix is not looked at).
-QList<TMz_XmlElement*> Children(const TMz_XmlElement* AElement, const QString& AName)
-{
-  QList<TMz_XmlElement*> Out;
-  if (const TMz_XmlNodes* Nodes = AElement->nodes())
-    for (TMz_XmlElement* Child : *Nodes)
-      if (Child->name() == AName)
-        Out.append(Child);
-  return Out;
+  for (TMz_XmlElement* Child : AElement->nodes())
+    if (Child->name() == AName)
+      AVisit(Child);
 }
 
 TMz_XmlElement* FirstChild(const TMz_XmlElement* AElement, const QString& AName)
@@ -109,8 +93,24 @@ void TVeltrixDialogueReader::AddFromStream(QIODevice* AStream, TVeltrixDialogueS
 {
   FSystem = ASystem;
   FDocument = std::make_unique<TMz_XmlDocument>();
+  // A file's errors name it; its name comes with the stream, as the system's
+  // LoadFromFile hands the opened file to the overridable LoadFromStream.
+  if (const auto* File = qobject_cast<const QFileDevice*>(AStream))
+    FDocument->setFilename(File->fileName());
+  // Each dialogue is read as soon as the parser has it whole, and its part of
+  // the tree released: a large file is never held as a whole tree next to
+  // the model made from it.
+  FDocument->setOnNodeClosed([this](TMz_XmlDocument*, TMz_XmlElement* AElement) { ReadClosedDialogue(AElement); });
+  const int DialoguesBefore = ASystem->Dialogues()->Count();
   try {
-    FDocument->loadFromStream(AStream);
+    try {
+      FDocument->loadFromStream(AStream);
+    } catch (const EMz_XmlParseError&) {
+      // Malformed XML leaves the system as it was.
+      while (ASystem->Dialogues()->Count() > DialoguesBefore)
+        delete ASystem->Dialogues()->Item(ASystem->Dialogues()->Count() - 1);
+      throw;
+    }
     ReadRoot(FDocument->root());
   } catch (...) {
     FDocument.reset();
@@ -121,6 +121,25 @@ void TVeltrixDialogueReader::AddFromStream(QIODevice* AStream, TVeltrixDialogueS
   FSystem = nullptr;
 }
 
+// A "dialogue" element counts when it lies in the "dialogues" element that
+// ReadRoot takes: the first of that name under an XML header.
+void TVeltrixDialogueReader::ReadClosedDialogue(TMz_XmlElement* AElement)
+{
+  if (AElement->name() != u"dialogue")
+    return;
+  TMz_XmlElement* Dialogues = AElement->parent() ? AElement->parent()->asElement() : nullptr;
+  if (!Dialogues || Dialogues->name() != u"dialogues")
+    return;
+  const TMz_XmlElement* Root = FDocument->root() ? FDocument->root()->asElement() : nullptr;
+  if (!Root || Root != Dialogues->parent() || Root->name() != u"xml"
+      || FirstChild(Root, QStringLiteral("dialogues")) != Dialogues)
+    return;
+  ReadDialogue(AElement);
+  Dialogues->remove(AElement);
+}
+
+// The dialogues themselves were read as the parser closed them; a "dialogues"
+// element without children is an empty system, as an empty system is written.
 void TVeltrixDialogueReader::ReadRoot(TMz_XmlNode* ARoot)
 {
   TMz_XmlElement* Element = ARoot ? ARoot->asElement() : nullptr;
@@ -130,15 +149,6 @@ void TVeltrixDialogueReader::ReadRoot(TMz_XmlNode* ARoot)
     throw EVeltrixDialogueReaderException(QStringLiteral("invalid xml structure - \"dialogues\" tag expected"));
   FSystem->SetId(Raw(Element, QStringLiteral("id")));
   FSystem->SetLanguage(LanguageCodeToIndex(Raw(Element, QStringLiteral("default-lang"))));
-  ReadDialogues(Element);
-}
-
-// A "dialogues" element without children is an empty system, as an empty
-// system is written.
-void TVeltrixDialogueReader::ReadDialogues(TMz_XmlElement* AElement)
-{
-  for (TMz_XmlElement* Child : Children(AElement, QStringLiteral("dialogue")))
-    ReadDialogue(Child);
 }
 
 void TVeltrixDialogueReader::ReadDialogue(TMz_XmlElement* AElement)
@@ -149,11 +159,10 @@ void TVeltrixDialogueReader::ReadDialogue(TMz_XmlElement* AElement)
   ReadPosition(AElement, Dialogue);
   // Characters first, whatever the file's order, so that items resolve their speakers.
   if (TMz_XmlElement* Characters = FirstChild(AElement, QStringLiteral("characters")))
-    for (TMz_XmlElement* Child : Children(Characters, QStringLiteral("character")))
-      ReadDialogueCharacter(Child, Dialogue);
+    ForEachChild(Characters, QStringLiteral("character"),
+                 [&](TMz_XmlElement* AChild) { ReadDialogueCharacter(AChild, Dialogue); });
   if (TMz_XmlElement* Items = FirstChild(AElement, QStringLiteral("items")))
-    for (TMz_XmlElement* Child : Children(Items, QStringLiteral("item")))
-      ReadDialogueItem(Child, Dialogue);
+    ForEachChild(Items, QStringLiteral("item"), [&](TMz_XmlElement* AChild) { ReadDialogueItem(AChild, Dialogue); });
 }
 
 void TVeltrixDialogueReader::ReadDialogueCharacter(TMz_XmlElement* AElement, TVeltrixDialogue* ADialogue)
@@ -164,8 +173,8 @@ void TVeltrixDialogueReader::ReadDialogueCharacter(TMz_XmlElement* AElement, TVe
   ReadPosition(AElement, Character);
   if (const QString Name = Raw(AElement, QStringLiteral("name")); !Name.isEmpty())
     Character->SetName(Trimmed(Name));
-  for (TMz_XmlElement* Child : Children(AElement, QStringLiteral("params")))
-    ReadParameters(Child, Character);
+  ForEachChild(AElement, QStringLiteral("params"),
+               [&](TMz_XmlElement* AChild) { ReadParameters(AChild, Character); });
 }
 
 void TVeltrixDialogueReader::ReadDialogueItem(TMz_XmlElement* AElement, TVeltrixDialogueParentItem* AParent)
@@ -182,12 +191,10 @@ void TVeltrixDialogueReader::ReadDialogueItem(TMz_XmlElement* AElement, TVeltrix
   if (const QString Reference = Raw(AElement, QStringLiteral("ref"));
       Item->Kind() == TVeltrixDialogueItemKind::Reference && !Reference.isEmpty())
     Item->SetReference(Trimmed(Reference));
-  if (qint32 DisplayTime = 0; ReadInteger(AElement, QStringLiteral("display-time"), DisplayTime))
-    Item->SetDisplayTime(DisplayTime);
+  if (const auto DisplayTime = AElement->getAttributeInteger(QStringLiteral("display-time")))
+    Item->SetDisplayTime(*DisplayTime);
 
-  if (!AElement->nodes())
-    return;
-  for (TMz_XmlElement* Child : *AElement->nodes()) {
+  for (TMz_XmlElement* Child : AElement->nodes()) {
     const QString Name = Child->name();
     if (Name == u"text")
       Item->Text()->FromXml(Child);
@@ -196,15 +203,13 @@ void TVeltrixDialogueReader::ReadDialogueItem(TMz_XmlElement* AElement, TVeltrix
     else if (Name == u"events")
       ReadItemEvents(Child, Item);
     else if (Name == u"items")
-      for (TMz_XmlElement* Grandchild : Children(Child, QStringLiteral("item")))
-        ReadDialogueItem(Grandchild, Item);
+      ForEachChild(Child, QStringLiteral("item"), [&](TMz_XmlElement* AGrandchild) { ReadDialogueItem(AGrandchild, Item); });
   }
 }
 
 void TVeltrixDialogueReader::ReadItemEvents(TMz_XmlElement* AElement, TVeltrixDialogueItem* AItem)
 {
-  for (TMz_XmlElement* Child : Children(AElement, QStringLiteral("event")))
-    ReadItemEvent(Child, AItem);
+  ForEachChild(AElement, QStringLiteral("event"), [&](TMz_XmlElement* AChild) { ReadItemEvent(AChild, AItem); });
 }
 
 void TVeltrixDialogueReader::ReadItemEvent(TMz_XmlElement* AElement, TVeltrixDialogueItem* AItem)
@@ -218,12 +223,10 @@ void TVeltrixDialogueReader::ReadItemEvent(TMz_XmlElement* AElement, TVeltrixDia
   ReadPosition(AElement, Event);
   Event->SetTrigger(StrToDialogueEventTrigger(Raw(AElement, QStringLiteral("trigger"))));
   Event->SetScope(Raw(AElement, QStringLiteral("scope")));
-  if (qint32 Iterations = 0; ReadInteger(AElement, QStringLiteral("iterations"), Iterations))
-    Event->SetIterations(Iterations);
+  if (const auto Iterations = AElement->getAttributeInteger(QStringLiteral("iterations")))
+    Event->SetIterations(*Iterations);
 
-  if (!AElement->nodes())
-    return;
-  for (TMz_XmlElement* Child : *AElement->nodes()) {
+  for (TMz_XmlElement* Child : AElement->nodes()) {
     if (Child->name() == u"data")
       Event->Data()->FromXml(Child);
     else if (Child->name() == u"params")
@@ -233,6 +236,7 @@ void TVeltrixDialogueReader::ReadItemEvent(TMz_XmlElement* AElement, TVeltrixDia
 
 void TVeltrixDialogueReader::ReadParameters(TMz_XmlElement* AElement, TVeltrixDialogueParameterizedItem* AOwner)
 {
-  for (TMz_XmlElement* Child : Children(AElement, QStringLiteral("param")))
-    AOwner->AddParameter(Raw(Child, QStringLiteral("name")), Child->value());
+  ForEachChild(AElement, QStringLiteral("param"), [&](TMz_XmlElement* AChild) {
+    AOwner->AddParameter(Raw(AChild, QStringLiteral("name")), AChild->value());
+  });
 }

@@ -35,13 +35,14 @@ public:
   TVeltrixDialogueSystem* LoadFromStream(QIODevice* AStream);
   TVeltrixDialogueSystem* LoadFromFile(const QString& AFileName);
   // Appends the stream's dialogues to ASystem and takes over its Id and
-  // language. Malformed XML leaves the system unchanged.
+  // language. Malformed XML leaves the system unchanged. When the stream is
+  // a file, XML errors name it.
   void AddFromStream(QIODevice* AStream, TVeltrixDialogueSystem* ASystem);
   void AddFromFile(const QString& AFileName, TVeltrixDialogueSystem* ASystem);
 
 private:
+  void ReadClosedDialogue(TMz_XmlElement* AElement);
   void ReadRoot(TMz_XmlNode* ARoot);
-  void ReadDialogues(TMz_XmlElement* AElement);
   void ReadDialogue(TMz_XmlElement* AElement);
   void ReadDialogueCharacter(TMz_XmlElement* AElement, TVeltrixDialogue* ADialogue);
   void ReadDialogueItem(TMz_XmlElement* AElement, TVeltrixDialogueParentItem* AParent);

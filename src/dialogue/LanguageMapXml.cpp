@@ -28,12 +28,11 @@ namespace {
 // children, the character data the parser stored on the element itself.
 bool LangText(const TMz_XmlElement* ALang, QString& AText)
 {
-  const TMz_XmlNodes* Nodes = ALang->nodes();
-  if (!Nodes || Nodes->isEmpty()) {
+  if (ALang->nodes().isEmpty()) {
     AText = ALang->getRawValue();
     return true;
   }
-  for (const TMz_XmlElement* Child : *Nodes)
+  for (const TMz_XmlElement* Child : ALang->nodes())
     if (Child->kind() == mzData) {
       AText = Child->getRawValue();
       return true;
@@ -46,10 +45,9 @@ bool LangText(const TMz_XmlElement* ALang, QString& AText)
 void TVeltrixLanguageMap::FromXml(TMz_XmlElement* ANode)
 {
   QMutexLocker Guard(&Lock());
-  const TMz_XmlNodes* Nodes = ANode->nodes();
-  if (Nodes && !Nodes->isEmpty()) {
+  if (!ANode->nodes().isEmpty()) {
     Clear();
-    for (const TMz_XmlElement* Child : *Nodes) {
+    for (const TMz_XmlElement* Child : ANode->nodes()) {
       if (Child->name() != u"lang")
         continue;
       QString Key;

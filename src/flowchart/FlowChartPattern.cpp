@@ -83,7 +83,6 @@ void TFlowChartPattern::Release()
     return;
   FReleased = true;
   FDestroying = true;
-  // Handlers run by the steps below must not throw out of a destructor.
   // Patterns moved in by dragging list their container as a line owner.
   QList<QPointer<TFlowChartPattern>> WereContained;
   for (TFlowChartPattern* C : std::as_const(FContained))
@@ -639,11 +638,6 @@ void TFlowChartPattern::DestroyOwnedComponents()
 }
 
 // --- dragging
-
-void TFlowChartPattern::Resized()
-{
-  TFlowChartControl::Resized();
-}
 
 void TFlowChartPattern::mousePressEvent(QGraphicsSceneMouseEvent* AEvent)
 {

@@ -223,7 +223,6 @@ protected:
   void dragEnterEvent(QGraphicsSceneDragDropEvent* AEvent) override;
   void dragMoveEvent(QGraphicsSceneDragDropEvent* AEvent) override;
   void dropEvent(QGraphicsSceneDragDropEvent* AEvent) override;
-  void Resized() override;
 
 private:
   void Fire(const TOnFlowChartPatternLinkEvent& AEvent, TFlowChartPattern* ASource);

@@ -9,7 +9,8 @@ class TFlowChartPattern;
 
 // One link drawn on the canvas: the line owner, the pattern attached to it, the
 // line that draws the link and its colour. The owner's Lines list owns the pair;
-// the pair destroys its line when it goes.
+// the pattern destroys the line when it lets go of the pair (the pair itself
+// only points at it).
 struct TLinePair
 {
   TFlowChartPattern* FromPattern = nullptr;

@@ -19,6 +19,12 @@ using TMz_OnCreateNode =
   std::function<void(TMz_XmlDocument* pSender, TMz_StreamReader* pStream, TMz_XmlNode* pCurrent,
                      const QString& pNamespace, const QString& pName, TMz_XmlNodeKind pKind, TMz_XmlNode*& pNode)>;
 
+// Called by the parser when an element's end tag (or its "/>") has been read
+// and the element holds its whole content. The hook may take the element out
+// of the tree and destroy it (remove it from its parent): a reader that takes
+// the content as it comes so holds only part of a large document at a time.
+using TMz_OnNodeClosed = std::function<void(TMz_XmlDocument* pSender, TMz_XmlElement* pNode)>;
+
 // An XML document: the header node as root holds the whole tree. Loading
 // parses with TMz_XmlParser; saving writes with TMz_StreamWriter.
 class TMz_XmlDocument
@@ -46,6 +52,8 @@ public:
   std::unique_ptr<TMz_XmlNode> takeRoot() { return std::move(fRoot); }
   const TMz_OnCreateNode& onCreateNode() const { return fOnCreateNode; }
   void setOnCreateNode(TMz_OnCreateNode pHook) { fOnCreateNode = std::move(pHook); }
+  const TMz_OnNodeClosed& onNodeClosed() const { return fOnNodeClosed; }
+  void setOnNodeClosed(TMz_OnNodeClosed pHook) { fOnNodeClosed = std::move(pHook); }
 
   // Loading does not clear the document: one that has a root fails at the
   // next header with "xml header already exist".
@@ -76,4 +84,5 @@ private:
   TMz_XmlNodeArena fNodeArena;
   std::unique_ptr<TMz_XmlNode> fRoot;
   TMz_OnCreateNode fOnCreateNode;
+  TMz_OnNodeClosed fOnNodeClosed;
 };

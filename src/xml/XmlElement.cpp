@@ -229,6 +229,17 @@ bool TMz_XmlElement::getAttribute(const QString& pAttr, qint32& pValue) const
   return true;
 }
 
+std::optional<qint32> TMz_XmlElement::getAttributeInteger(const QString& pAttr) const
+{
+  const TMz_XmlAttribute* Attr = findAttribute(pAttr);
+  if (!Attr)
+    return std::nullopt;
+  const TValue Value = Attr->value();
+  if (Value.Kind() != TValueKind::Integer)
+    return std::nullopt;
+  return Value.AsInteger();
+}
+
 bool TMz_XmlElement::getAttribute(const QString& pAttr, bool& pValue) const
 {
   pValue = false;
@@ -387,7 +398,7 @@ void TMz_XmlElement::writeBody(TMz_StreamWriter& pStream) const
     pStream.write(u">");
     if (!Value.isEmpty())
       pStream.writeEscaped(Value);
-    const bool HasChildList = fNodes.fItems.allocated();
+    const bool HasChildList = hasNodeList();
     if (HasChildList) {
       if (Beautified)
         pStream.crlf();

@@ -4,6 +4,8 @@
 #include "xml/XmlNode.h"
 #include "xml/XmlPointerArray.h"
 
+#include <optional>
+
 class TMz_XmlAttribute;
 class TMz_XmlNamespace;
 
@@ -46,16 +48,13 @@ public:
   TMz_XmlElement(TMz_XmlDocument* pDocument, TMz_XmlNode* pParent, QStringView pNamespace, QStringView pName);
   ~TMz_XmlElement() override;
 
-  // Each absent (nullptr) until first needed.
-  TMz_XmlNodes* nodes() const { return fNodes.fItems.allocated() ? const_cast<TMz_XmlNodes*>(&fNodes) : nullptr; }
-  TMz_XmlAttributes* attributes() const
-  {
-    return fAttributes.allocated() ? const_cast<TMz_XmlAttributes*>(&fAttributes) : nullptr;
-  }
-  TMz_XmlNamespaces* namespaces() const
-  {
-    return fNamespaces.allocated() ? const_cast<TMz_XmlNamespaces*>(&fNamespaces) : nullptr;
-  }
+  // Empty when there are none, so that callers iterate without checking.
+  const TMz_XmlNodes& nodes() const { return fNodes; }
+  const TMz_XmlAttributes& attributes() const { return fAttributes; }
+  const TMz_XmlNamespaces& namespaces() const { return fNamespaces; }
+  // Whether the child list has come into being: an element whose children were
+  // all removed keeps it (and is written with a closing tag when it has a value).
+  bool hasNodeList() const { return fNodes.fItems.allocated(); }
 
   // Appends pNode and takes ownership; pNode's parent is left as it is. A node
   // this element holds already is not added again (it would be destroyed twice).
@@ -97,6 +96,9 @@ public:
   virtual bool getAttribute(const QString& pAttr, bool& pValue) const;
   virtual bool getAttribute(const QString& pAttr, double& pValue) const;
   virtual bool getAttribute(const QString& pAttr, float& pValue) const;
+  // The attribute's value when it types as a 32-bit integer ("0x" hexadecimal
+  // included); nothing when it is absent or types otherwise.
+  std::optional<qint32> getAttributeInteger(const QString& pAttr) const;
   // Unregisters pAttr (not destroyed: it goes back to the caller).
   virtual void removeAttribute(TMz_XmlAttribute* pAttr);
   // Destroys every attribute, namespace declarations included.

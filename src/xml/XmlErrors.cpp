@@ -5,10 +5,9 @@
 
 namespace {
 
-QString withPosition(const TMz_XmlDocument* pDocument, qint64 pPosition, const QString& pMessage)
+QString filenameOf(const TMz_XmlDocument* pDocument)
 {
-  const QString Filename = pDocument ? pDocument->filename() : QString();
-  return QStringLiteral("%1 [\"%2\" at %3]").arg(pMessage, Filename, QString::number(static_cast<qint32>(pPosition)));
+  return pDocument ? pDocument->filename() : QString();
 }
 
 // pFormat with each "%s" or "%d" replaced by the next of pArgs, and "%%" by "%".
@@ -39,9 +38,18 @@ QString formatXmlMessage(const QString& pFormat, const QStringList& pArgs)
 
 } // namespace
 
+EMz_XmlPositionedError::EMz_XmlPositionedError(const QString& pText, const QString& pFilename, qint64 pPosition)
+  : EVeltrixException(QStringLiteral("%1 [\"%2\" at %3]")
+                        .arg(pText, pFilename, QString::number(static_cast<qint32>(pPosition))))
+  , fText(pText)
+  , fFilename(pFilename)
+  , fPosition(pPosition)
+{
+}
+
 EMz_XmlParseError::EMz_XmlParseError(const TMz_XmlDocument* pDocument, const TMz_StreamReader* pStream,
                                      const QString& pMessage)
-  : EVeltrixException(withPosition(pDocument, pStream ? pStream->position() : 0, pMessage))
+  : EMz_XmlPositionedError(pMessage, filenameOf(pDocument), pStream ? pStream->position() : 0)
 {
 }
 
@@ -53,7 +61,7 @@ EMz_XmlParseError EMz_XmlParseError::CreateFmt(const TMz_XmlDocument* pDocument,
 
 EMz_XmlStoringError::EMz_XmlStoringError(const TMz_XmlDocument* pDocument, const TMz_StreamWriter*,
                                          const QString& pMessage)
-  : EVeltrixException(withPosition(pDocument, 0, pMessage))
+  : EMz_XmlPositionedError(pMessage, filenameOf(pDocument), 0)
 {
 }
 

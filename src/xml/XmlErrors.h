@@ -8,10 +8,29 @@ class TMz_XmlDocument;
 class TMz_StreamReader;
 class TMz_StreamWriter;
 
-// A document that cannot be parsed. The message ends with
-// ` ["<filename>" at <position>]`, the position being the reader's index of
+// An error at a place in a document. Its message ends with
+// ` ["<filename>" at <position>]`; the parts are kept as fields too, so that a
+// caller can present the place its own way.
+class EMz_XmlPositionedError : public EVeltrixException
+{
+public:
+  EMz_XmlPositionedError(const QString& pText, const QString& pFilename, qint64 pPosition);
+
+  // The message without the place.
+  const QString& text() const { return fText; }
+  // The document's file name; empty for a document not read from or saved to a file.
+  const QString& filename() const { return fFilename; }
+  qint64 position() const { return fPosition; }
+
+private:
+  QString fText;
+  QString fFilename;
+  qint64 fPosition;
+};
+
+// A document that cannot be parsed, the position being the reader's index of
 // the next character (0 without a reader).
-class EMz_XmlParseError : public EVeltrixException
+class EMz_XmlParseError : public EMz_XmlPositionedError
 {
 public:
   EMz_XmlParseError(const TMz_XmlDocument* pDocument, const TMz_StreamReader* pStream, const QString& pMessage);
@@ -20,8 +39,8 @@ public:
                                      const QString& pMessage, const QStringList& pArgs);
 };
 
-// A tree that cannot be written; the same message form, position always 0.
-class EMz_XmlStoringError : public EVeltrixException
+// A tree that cannot be written; position always 0.
+class EMz_XmlStoringError : public EMz_XmlPositionedError
 {
 public:
   EMz_XmlStoringError(const TMz_XmlDocument* pDocument, const TMz_StreamWriter* pStream, const QString& pMessage);

@@ -7,6 +7,8 @@
 #include "xml/XmlStreamReader.h"
 #include "xml/XmlText.h"
 
+#include "core/TrimControl.h"
+
 #include <array>
 #include <typeinfo>
 #include <cstring>
@@ -187,7 +189,7 @@ bool TMz_XmlParser::isHeldByParent(TMz_XmlNode* pNode)
 {
   TMz_XmlElement* Parent = pNode->parent() ? pNode->parent()->asElement() : nullptr;
   TMz_XmlElement* Element = pNode->asElement();
-  return Parent && Element && Parent->nodes() && Parent->nodes()->contains(Element);
+  return Parent && Element && Parent->nodes().contains(Element);
 }
 
 void TMz_XmlParser::appendValue(TMz_XmlNode* pNode, const QString& pText)
@@ -302,14 +304,7 @@ QString TMz_XmlParser::readContent()
   const qint64 End = scan(Start, [](char16_t pChar) { return isContentChar(pChar); });
   fReader.setPosition(End);
   // Trimmed here, so only the kept part is copied.
-  const QStringView Text = textBetween(Start, End);
-  qsizetype From = 0;
-  qsizetype To = Text.size();
-  while (From < To && Text[From].unicode() <= 32)
-    ++From;
-  while (To > From && Text[To - 1].unicode() <= 32)
-    --To;
-  const QStringView Run = Text.mid(From, To - From);
+  const QStringView Run = TrimControl(textBetween(Start, End));
   return Run.contains(u'&') ? decodeXmlEntities(Run) : Run.toString();
 }
 
@@ -563,8 +558,15 @@ void TMz_XmlParser::parseComment(TMz_XmlNode* pNode)
     release(Node);
     throw;
   }
-  if (Own && !isHeldByParent(Node))
+  if (Own && !isHeldByParent(Node)) {
     delete Node; // top level before any header: not kept
+    return;
+  }
+  if (fDocument.fOnNodeClosed && Node->asElement()) {
+    // The hook may destroy the element and what it holds.
+    fLastData = nullptr;
+    fDocument.fOnNodeClosed(&fDocument, Node->asElement());
+  }
 }
 
 void TMz_XmlParser::parseData(TMz_XmlNode* pNode, qint64 pStart)
@@ -680,6 +682,13 @@ void TMz_XmlParser::parseStartTag(TMz_XmlNode* pNode)
     release(Node);
     throw;
   }
-  if (Own && !isHeldByParent(Node))
+  if (Own && !isHeldByParent(Node)) {
     delete Node; // top level before any header: not kept
+    return;
+  }
+  if (fDocument.fOnNodeClosed && Node->asElement()) {
+    // The hook may destroy the element and what it holds.
+    fLastData = nullptr;
+    fDocument.fOnNodeClosed(&fDocument, Node->asElement());
+  }
 }

@@ -1,3 +1,4 @@
+#include "authoring/AuthoringFixture.h"
 #include "authoring/ScriptedDialogService.h"
 #include "app/MainWin.h"
 #include "authoring/DialogueFlowChartFrame.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
@@ -31,22 +33,12 @@
 
 namespace {
 
-QString Sample(const char* AName)
-{
-  return QStringLiteral(VELTRIX_SAMPLES "/") + QLatin1String(AName);
-}
-
 QStringList Transcript(const TMainWin& AWindow)
 {
   QStringList Result;
   for (const QString& Line : AWindow.Output()->Memo()->toPlainText().split(u'\n', Qt::SkipEmptyParts))
     Result.append(Line.section(u' ', 1));
   return Result;
-}
-
-int PatternsOnChart(const TMainWin& AWindow)
-{
-  return static_cast<int>(AWindow.FlowChart()->FlowChart()->findChildren<TFlowChartDialoguePattern*>().size());
 }
 
 // Points the settings at a folder of the test's own, so that no test reads or
@@ -116,7 +108,7 @@ TEST_F(TMainWindow, OpensASampleAndPlaysItInTheSandbox)
   EXPECT_EQ(Window.windowTitle(), "Veltrix - Dialogue Designer");
   EXPECT_EQ(Window.TabControl()->currentWidget(), Window.AuthoringTab());
   OpenSample("hello.dia");
-  EXPECT_EQ(PatternsOnChart(Window), 8);
+  EXPECT_EQ(PatternsOnChart(Window.FlowChart()), 8);
   EXPECT_EQ(Window.FlowChart()->DialoguesList()->currentText(), "hello");
 
   Window.TabControl()->setCurrentWidget(Window.SandboxTab());
@@ -152,7 +144,7 @@ TEST_F(TMainWindow, NewWithoutChangesAsksNothingAndStartsAnEmptySystem)
   Window.MenuItem4Click();
   EXPECT_TRUE(Dialogs.Asked.isEmpty());
   EXPECT_EQ(Window.FlowChart()->DialogueSystem()->Dialogues()->Count(), 0);
-  EXPECT_EQ(PatternsOnChart(Window), 0);
+  EXPECT_EQ(PatternsOnChart(Window.FlowChart()), 0);
   EXPECT_EQ(Window.windowTitle(), "Veltrix - Dialogue Designer");
 }
 
@@ -291,7 +283,7 @@ TEST_F(TMainWindow, AnUnreadableFileKeepsTheSystemOnShow)
   EXPECT_TRUE(Warning.contains(QDir::toNativeSeparators(File))) << Warning.toStdString();
   EXPECT_TRUE(Warning.contains("[\"")) << "the reader's message: " << Warning.toStdString();
   EXPECT_EQ(Window.FlowChart()->DialogueSystem(), Edited);
-  EXPECT_GT(PatternsOnChart(Window), 0);
+  EXPECT_GT(PatternsOnChart(Window.FlowChart()), 0);
   EXPECT_EQ(Window.FlowChart()->CurrentDialogue(), Edited->Dialogues()->Item(0));
   EXPECT_EQ(Window.windowTitle(), "Veltrix - Dialogue Designer - tavern.dia *");
   EXPECT_EQ(Window.RecentFiles(), QStringList(Sample("tavern.dia")));
@@ -344,11 +336,18 @@ TEST_F(TMainWindow, F9StartsTheSandboxAndRestartsIt)
   ASSERT_TRUE(QTest::qWaitForWindowActive(&Window));
   QTest::keyClick(&Window, Qt::Key_F9);
   EXPECT_EQ(Window.TabControl()->currentWidget(), Window.SandboxTab());
-  TVeltrixDialogueSystem* First = Window.Output()->Cloned();
+  const QPointer<TVeltrixDialogueSystem> First = Window.Output()->Cloned();
   ASSERT_NE(First, nullptr);
+  const QStringList FirstRun = Transcript(Window);
+  ASSERT_FALSE(FirstRun.isEmpty());
+  EXPECT_EQ(FirstRun.first(), "OnStart.Dialogue: hello");
+
+  // The second run plays a fresh copy from the start: the first copy is gone
+  // and the transcript begins again with the same lines, not behind the first run's.
   QTest::keyClick(&Window, Qt::Key_F9);
+  EXPECT_TRUE(First.isNull());
   EXPECT_NE(Window.Output()->Cloned(), nullptr);
-  EXPECT_EQ(Transcript(Window).first(), "OnStart.Dialogue: hello");
+  EXPECT_EQ(Transcript(Window), FirstRun);
 }
 
 TEST_F(TMainWindow, ClosingReleasesTheSystem)

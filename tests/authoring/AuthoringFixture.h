@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SampleFiles.h"
 #include "ScriptedDialogService.h"
 #include "authoring/DialogueElementPatterns.h"
 #include "authoring/DialogueFlowChartFrame.h"
@@ -21,6 +22,12 @@
 
 #include <memory>
 
+// How many element patterns the frame's chart shows.
+inline int PatternsOnChart(const TVeltrixDialogueFlowChartFrame* AFrame)
+{
+  return static_cast<int>(AFrame->FlowChart()->findChildren<TFlowChartDialoguePattern*>().size());
+}
+
 // An authoring frame with the designer's pictures, questions answered by a
 // script.
 class TAuthoringFixture : public testing::Test
@@ -31,8 +38,6 @@ public:
     Frame->SetImageList(&Images.Icons());
     Frame->resize(1280, 800);
   }
-
-  static QString Sample(const char* AName) { return QStringLiteral(VELTRIX_SAMPLES "/") + QLatin1String(AName); }
 
   void Open(const char* ASample) { Frame->LoadDialogueSystemFromFile(Sample(ASample)); }
 

@@ -40,11 +40,6 @@ QByteArray Saved(TVeltrixDialogueSystem* ASystem)
   return Buffer.data();
 }
 
-int PatternsOnChart(TVeltrixDialogueFlowChartFrame* AFrame)
-{
-  return static_cast<int>(AFrame->FlowChart()->findChildren<TFlowChartDialoguePattern*>().size());
-}
-
 // --- loading
 
 TEST_F(TFrameLoading, DrawsTheFirstDialogueOfTheRicherSample)

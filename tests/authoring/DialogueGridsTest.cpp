@@ -2,6 +2,7 @@
 #include "authoring/DialogueTranslationFrame.h"
 
 #include "ScriptedDialogService.h"
+#include "ExpectThrow.h"
 #include "core/QtPrinters.h"
 #include "dialogue/Dialogue.h"
 #include "dialogue/DialogueItem.h"
@@ -244,14 +245,41 @@ TEST_F(TDialogueGrids, AddingAKeyTwiceKeepsOneRowWithTheSecondText)
 
 TEST_F(TDialogueGrids, ButtonsWithoutAnElementOnlyAsk)
 {
-  Service.Queries.push_back([](QStringList& AValues) {
-    AValues = QStringList{"en-us", "lost"};
-    return true;
-  });
-  Service.Answers = {QMessageBox::Yes};
-  Translations.Btn_AddClick();
-  Translations.Btn_ClearClick();
-  EXPECT_EQ(Translations.Grid()->rowCount(), 0);
+  const struct
+  {
+    const char* Name;
+    TVeltrixDialogueMapGridFrame* Frame;
+    QString AddPrompt;
+    QString Thing; // as the questions name it
+  } Cases[] = {
+    {"translations", &Translations, QStringLiteral("Type in language code (f.e. \"en-us\") ..."),
+     QStringLiteral("translation")},
+    {"parameters", &Parameters, QStringLiteral("Type in parameter name and value ..."), QStringLiteral("parameter")},
+  };
+  const TRows TextBefore = TextRows(Item->Text());
+  const TRows ParametersBefore = ParameterRows(Item->Parameters());
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Service.Prompts.clear();
+    Service.Asked.clear();
+    Service.Queries.push_back([](QStringList& AValues) {
+      AValues = QStringList{"key", "lost"};
+      return true;
+    });
+    Service.Answers = {QMessageBox::Yes};
+    Case.Frame->Btn_AddClick();
+    Case.Frame->Btn_ClearClick();
+    EXPECT_EQ(Service.Prompts, QStringList{Case.AddPrompt});
+    EXPECT_EQ(Service.Asked,
+              QStringList{QStringLiteral("Do you really want to clear all %1s?").arg(Case.Thing) + Caution});
+    EXPECT_TRUE(Service.Queries.empty());
+    EXPECT_TRUE(Service.Answers.empty());
+    EXPECT_TRUE(Service.Messages.isEmpty());
+    EXPECT_EQ(Case.Frame->Grid()->rowCount(), 0);
+  }
+  // No element was loaded, so none was written to.
+  EXPECT_EQ(TextRows(Item->Text()), TextBefore);
+  EXPECT_EQ(ParameterRows(Item->Parameters()), ParametersBefore);
 }
 
 TEST_F(TDialogueGrids, LeavingAnEditedCellWritesTheGridBack)
@@ -313,12 +341,7 @@ TEST_F(TDialogueGrids, TranslationsOfACharacterAreNeitherShownNorWritten)
 TEST_F(TDialogueGrids, ApplyingTranslationsToAnotherClassIsAnError)
 {
   const QString Message = QStringLiteral("invalid type for AItem in TVeltrixDialogueTranslationFrame.ApplyTranslations");
-  try {
-    Translations.ApplyTranslations(Dialogue);
-    ADD_FAILURE() << "no error";
-  } catch (const EInvalidCast& E) {
-    EXPECT_EQ(E.Message(), Message);
-  }
+  ExpectThrowWithMessage<EInvalidCast>([&] { Translations.ApplyTranslations(Dialogue); }, Message);
   EXPECT_FALSE(Translations.IsUpdating());
   EXPECT_EQ(Translations.Item(), Dialogue);
 

@@ -1,3 +1,4 @@
+#include "ExpectThrow.h"
 #include "authoring/UiUtilities.h"
 
 #include "core/Exceptions.h"
@@ -14,15 +15,6 @@
 
 namespace {
 
-QString ConvertErrorOf(const std::function<void()>& AAction)
-{
-  try {
-    AAction();
-  } catch (const EConvertError& E) {
-    return E.Message();
-  }
-  return QStringLiteral("<no error>");
-}
 
 } // namespace
 
@@ -35,8 +27,8 @@ TEST(UiUtilities, HexDigitValueReadsBothCasesAndNamesAWrongCharacter)
   }
   // The neighbours of each digit range, and characters that only look like digits.
   for (QChar Wrong : {u'/', u':', u'@', u'G', u'`', u'g', u' ', u'\x0660', u'\xFF21'})
-    EXPECT_EQ(ConvertErrorOf([&] { HexDigitValue(Wrong); }),
-              QStringLiteral("invalid hex character \"%1\"").arg(Wrong));
+    ExpectThrowWithMessage<EConvertError>([&] { HexDigitValue(Wrong); },
+                                          QStringLiteral("invalid hex character \"%1\"").arg(Wrong));
 }
 
 TEST(UiUtilities, HexToBytesWritesOneBytePerPairOrNothingAtAll)
@@ -62,8 +54,11 @@ TEST(UiUtilities, HexToBytesWritesOneBytePerPairOrNothingAtAll)
     QBuffer Stream;
     Stream.open(QIODevice::WriteOnly);
     Stream.write("<"); // what was there before stays
-    const QString Error = ConvertErrorOf([&] { HexToBytes(QString::fromLatin1(Case.Hex), &Stream); });
-    EXPECT_EQ(Error, Case.Error.isEmpty() ? QStringLiteral("<no error>") : Case.Error);
+    const auto Convert = [&] { HexToBytes(QString::fromLatin1(Case.Hex), &Stream); };
+    if (Case.Error.isEmpty())
+      EXPECT_NO_THROW(Convert());
+    else
+      ExpectThrowWithMessage<EConvertError>(Convert, Case.Error);
     EXPECT_EQ(Stream.data(), "<" + Case.Bytes);
   }
   // Without a stream even a malformed text is no error.
@@ -90,8 +85,8 @@ TEST(UiUtilities, LoadBitmapFromHexReadsAPngPicture)
   // Bytes that are no picture leave the bitmap as it was.
   EXPECT_FALSE(LoadBitmapFromHex(&Bitmap, QStringLiteral("00ff00ff")));
   EXPECT_EQ(Bitmap.toImage().convertToFormat(QImage::Format_ARGB32), Source);
-  EXPECT_EQ(ConvertErrorOf([&] { LoadBitmapFromHex(&Bitmap, Hex.chopped(1)); }),
-            QStringLiteral("Hexstring needs to be an even number of characters."));
+  ExpectThrowWithMessage<EConvertError>([&] { LoadBitmapFromHex(&Bitmap, Hex.chopped(1)); },
+                                        QStringLiteral("Hexstring needs to be an even number of characters."));
 }
 
 TEST(UiUtilities, CreateRandomIdIsPrefixDashAndANumberFromTheSharedGenerator)

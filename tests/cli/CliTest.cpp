@@ -1,3 +1,4 @@
+#include "authoring/SampleFiles.h"
 #include "core/QtPrinters.h"
 
 #include <QDir>
@@ -30,11 +31,6 @@ TRun Veltrix(const QStringList& AArgs)
   Result.Out = QString::fromUtf8(Process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
   Result.Err = QString::fromUtf8(Process.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
   return Result;
-}
-
-QString Sample(const char* AName)
-{
-  return QStringLiteral(VELTRIX_SAMPLES "/") + QLatin1String(AName);
 }
 
 QString Write(const QTemporaryDir& AFolder, const char* AName, const QByteArray& AText)
@@ -83,7 +79,7 @@ TEST(VeltrixCheck, ReportsBrokenFilesAndWarnings)
   EXPECT_EQ(R.Status, 1);
   ASSERT_EQ(R.Err.size(), 2);
   EXPECT_TRUE(R.Err[0].startsWith(Broken + ": error: ")) << R.Err[0].toStdString();
-  EXPECT_TRUE(R.Err[0].contains(QStringLiteral("[\"\" at "))) << R.Err[0].toStdString();
+  EXPECT_TRUE(R.Err[0].endsWith(QStringLiteral("[\"%1\" at 45]").arg(Broken))) << R.Err[0].toStdString();
   EXPECT_TRUE(R.Err[1].startsWith(Missing + ": error: failed to open file")) << R.Err[1].toStdString();
   EXPECT_EQ(R.Out, QStringList({
                      Suspicious + ": 1 dialogues, 1 characters, 4 items, 1 events",
@@ -96,6 +92,24 @@ TEST(VeltrixCheck, ReportsBrokenFilesAndWarnings)
   EXPECT_EQ(Veltrix({QStringLiteral("check"), Suspicious}).Status, 0);
   EXPECT_EQ(Veltrix({QStringLiteral("check"), QStringLiteral("--strict"), Suspicious}).Status, 1);
   EXPECT_EQ(Veltrix({QStringLiteral("check"), QStringLiteral("--strict"), Sample("hello.dia")}).Status, 0);
+}
+
+TEST(VeltrixCommandLine, XmlErrorsNameTheFileTheyAreIn)
+{
+  QTemporaryDir Folder;
+  const QString Bad = Write(Folder, "bad.dia", R"(<?xml version="1.0"?><a></b>)");
+  const QString Expected =
+    QStringLiteral(R"(%1: error: failed to close tag "a" - closing tag "b" found instead ["%1" at 27])").arg(Bad);
+  const QStringList Commands[] = {
+    {QStringLiteral("check"), Bad},
+    {QStringLiteral("play"), Bad},
+    {QStringLiteral("resave"), Bad, Folder.filePath(QStringLiteral("out.dia"))},
+  };
+  for (const QStringList& Command : Commands) {
+    const TRun R = Veltrix(Command);
+    EXPECT_EQ(R.Status, 1) << Command.first().toStdString();
+    EXPECT_EQ(R.Err, QStringList{Expected}) << Command.first().toStdString();
+  }
 }
 
 TEST(VeltrixCheck, WarnsOfWhatStallsOrLoopsAPlay)

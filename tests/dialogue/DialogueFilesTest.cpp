@@ -1,4 +1,5 @@
 #include "DialogueFixture.h"
+#include "ExpectThrow.h"
 
 #include "core/FileIO.h"
 #include "dialogue/DialogueReader.h"
@@ -324,24 +325,75 @@ TEST_F(DialogueFiles, RejectsFilesThatAreNotDialogueSystems)
      "invalid xml structure - \"dialogues\" tag expected", false},
     {"dialogues below another element", FileText({R"(<?xml version="1.0"?>)", R"(<other><dialogues /></other>)"}),
      "invalid xml structure - \"dialogues\" tag expected", false},
+    {"a dialogue below another element",
+     FileText({R"(<?xml version="1.0"?>)", R"(<other><dialogues id="new"><dialogue id="d" /></dialogues></other>)"}),
+     "invalid xml structure - \"dialogues\" tag expected", false},
+    {"a dialogue under a stylesheet header",
+     FileText({R"(<?xml-stylesheet href="x"?>)", R"(<dialogues id="new"><dialogue id="d" /></dialogues>)"}),
+     "invalid xml structure - \"dialogues\" tag expected", false},
   };
   for (const TCase& Case : Cases) {
     TVeltrixDialogueSystem Target;
     Target.SetId(QStringLiteral("old"));
-    try {
-      Load(Target, Case.Text);
-      ADD_FAILURE() << Case.Name;
-    } catch (const EVeltrixDialogueReaderException& E) {
-      EXPECT_EQ(E.Message().toStdString(), Case.Message) << Case.Name;
-    }
+    SCOPED_TRACE(Case.Name);
+    ExpectThrowWithMessage<EVeltrixDialogueReaderException>([&] { Load(Target, Case.Text); },
+                                                            QString::fromUtf8(Case.Message));
     EXPECT_EQ(Target.Id(), Case.IdReplaced ? QStringLiteral("new") : QStringLiteral("old")) << Case.Name;
     EXPECT_EQ(Target.Dialogues()->Count(), 0) << Case.Name;
   }
 
+  // Malformed XML adds nothing, also where whole dialogues come before the fault.
+  for (const char* Text : {R"(<?xml version="1.0"?><dialogues><dialogue>)",
+                           R"(<?xml version="1.0"?><dialogues><dialogue id="a" /><dialogue id="b"><items /></dialogue><x>)"}) {
+    SCOPED_TRACE(Text);
+    TVeltrixDialogueSystem Target;
+    Target.Dialogues()->AddDialogue()->SetIdent(QStringLiteral("kept"));
+    EXPECT_THROW(Load(Target, QByteArray(Text)), EMz_XmlParseError);
+    ASSERT_EQ(Target.Dialogues()->Count(), 1);
+    EXPECT_EQ(Target.Dialogues()->Item(0)->Ident(), QStringLiteral("kept"));
+  }
   TVeltrixDialogueSystem Target;
-  EXPECT_THROW(Load(Target, QByteArray("<?xml version=\"1.0\"?><dialogues><dialogue>")), EMz_XmlParseError);
-  EXPECT_EQ(Target.Dialogues()->Count(), 0);
   EXPECT_THROW(Target.LoadFromFile(QStringLiteral("/nonexistent/file.dia")), EVeltrixException);
+}
+
+// The place of an XML error comes as fields besides the message; a file read
+// through the system's LoadFromFile gives its name, a stream none.
+TEST_F(DialogueFiles, XmlErrorsNameTheFileTheyAreIn)
+{
+  QTemporaryDir Folder;
+  const QString Path = Folder.filePath(QStringLiteral("bad.dia"));
+  const QByteArray Text(R"(<?xml version="1.0"?><a></b>)");
+  {
+    QFile File(Path);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write(Text);
+  }
+  const QString Mismatch = QStringLiteral(R"(failed to close tag "a" - closing tag "b" found instead)");
+  struct TCase
+  {
+    const char* Name;
+    std::function<void(TVeltrixDialogueSystem&)> Load;
+    QString Filename;
+  };
+  const TCase Cases[] = {
+    {"system from a file", [&](TVeltrixDialogueSystem& S) { S.LoadFromFile(Path); }, Path},
+    {"reader from a file", [&](TVeltrixDialogueSystem& S) { TVeltrixDialogueReader().AddFromFile(Path, &S); }, Path},
+    {"stream", [&](TVeltrixDialogueSystem& S) { Load(S, Text); }, QString()},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TVeltrixDialogueSystem Target;
+    try {
+      Case.Load(Target);
+      ADD_FAILURE() << "no error";
+    } catch (const EMz_XmlParseError& E) {
+      EXPECT_EQ(E.Message(), QStringLiteral("%1 [\"%2\" at 27]").arg(Mismatch, Case.Filename));
+      EXPECT_EQ(E.text(), Mismatch);
+      EXPECT_EQ(E.filename(), Case.Filename);
+      EXPECT_EQ(E.position(), 27);
+    }
+    EXPECT_EQ(Target.Dialogues()->Count(), 0);
+  }
 }
 
 // An empty system is written as a "dialogues" element without children, and so
@@ -560,13 +612,10 @@ TEST_F(DialogueFileSaving, AFailedWriteNamesTheFileAndTheReasonAndKeepsTheOldFil
   };
   const QString Expected = QStringLiteral("failed to write file \"%1\" - No space left on device").arg(Path);
   for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
     TFailingSaveFile File(Path, Case.Fault);
-    try {
-      SaveFileAtomically(File, [&](QIODevice& AStream) { System->SaveToStream(&AStream); });
-      ADD_FAILURE() << Case.Name << ": no error";
-    } catch (const EVeltrixException& E) {
-      EXPECT_EQ(E.Message(), Expected) << Case.Name;
-    }
+    ExpectThrowWithMessage(
+      [&] { SaveFileAtomically(File, [&](QIODevice& AStream) { System->SaveToStream(&AStream); }); }, Expected);
     ExpectOldFileKept(Case.Name);
   }
 }
@@ -596,12 +645,8 @@ TEST_F(DialogueFileSaving, AWriteTheSystemRefusesIsNoSuccess)
 TEST_F(DialogueFileSaving, RefusesToReplaceAReadOnlyFile)
 {
   ASSERT_TRUE(QFile::setPermissions(Path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-  try {
-    System->SaveToFile(Path);
-    ADD_FAILURE() << "saved over a read-only file";
-  } catch (const EVeltrixException& E) {
-    EXPECT_EQ(E.Message(), QStringLiteral("failed to write file \"%1\" - the file is read-only").arg(Path));
-  }
+  ExpectThrowWithMessage([&] { System->SaveToFile(Path); },
+                         QStringLiteral("failed to write file \"%1\" - the file is read-only").arg(Path));
   ExpectOldFileKept("read-only");
   // A new file beside it is written as usual.
   const QString Other = Folder.filePath(QStringLiteral("other.dia"));

@@ -1,4 +1,5 @@
 #include "DialogueFixture.h"
+#include "ExpectThrow.h"
 
 #include <QRegularExpression>
 
@@ -27,15 +28,6 @@ private:
   QString FMood;
 };
 
-QString ErrorOf(const std::function<void()>& AAction)
-{
-  try {
-    AAction();
-  } catch (const EVeltrixException& E) {
-    return E.Message();
-  }
-  return QStringLiteral("(no error)");
-}
 
 } // namespace
 
@@ -126,8 +118,8 @@ TEST_F(DialogueElements, MoveBetweenCollectionsWithTheirSubtree)
   EXPECT_EQ(Dialogue->Items()->Count(), 1);
 
   TVeltrixDialogueItemEvent* Event = AddEvent(First, QStringLiteral("e"), TVeltrixDialogueEventTrigger::OnEnd);
-  EXPECT_EQ(ErrorOf([&] { Event->SetCollection(First->Items()); }),
-            QStringLiteral("invalid collection - TVeltrixDialogueItemCollection cannot hold TVeltrixDialogueItemEvent"));
+  ExpectThrowWithMessage([&] { Event->SetCollection(First->Items()); },
+                         QStringLiteral("invalid collection - TVeltrixDialogueItemCollection cannot hold TVeltrixDialogueItemEvent"));
   EXPECT_EQ(Event->DialogueItem(), First);
 }
 
@@ -153,7 +145,8 @@ TEST(DialogueCollections, RefuseElementsOfTheWrongCollectionType)
   for (const TCase& Case : Cases) {
     QObject Owner;
     TVeltrixCollection* Collection = Case.MakeCollection(&Owner);
-    EXPECT_EQ(ErrorOf([&] { Collection->Add(); }), Case.Message) << Case.Name;
+    SCOPED_TRACE(Case.Name);
+    ExpectThrowWithMessage([&] { Collection->Add(); }, Case.Message);
     // The half-built element is gone again.
     EXPECT_EQ(Collection->Count(), 0) << Case.Name;
     EXPECT_TRUE(Collection->children().isEmpty()) << Case.Name;
@@ -164,17 +157,17 @@ TEST(DialogueCollections, ReportOwnersOfTheWrongClass)
 {
   QObject Stranger;
   TVeltrixDialogueItemCollection Items(&Stranger);
-  EXPECT_EQ(ErrorOf([&] { Items.GetDialogue(); }),
-            QStringLiteral("invalid owner of TVeltrixDialogueItem - GetDialogue() failed"));
-  EXPECT_EQ(ErrorOf([&] { Items.GetDialogueSystem(); }),
-            QStringLiteral("invalid owner of TVeltrixDialogueItem - GetDialogueSystem() failed"));
+  ExpectThrowWithMessage([&] { Items.GetDialogue(); },
+                         QStringLiteral("invalid owner of TVeltrixDialogueItem - GetDialogue() failed"));
+  ExpectThrowWithMessage([&] { Items.GetDialogueSystem(); },
+                         QStringLiteral("invalid owner of TVeltrixDialogueItem - GetDialogueSystem() failed"));
   EXPECT_EQ(Items.GetParent(), nullptr);
 
   // An item outside any dialogue: its children have no dialogue, and asking for their system fails.
   TVeltrixDialogueItem Orphan(nullptr);
   EXPECT_EQ(Orphan.Items()->GetDialogue(), nullptr);
-  EXPECT_EQ(ErrorOf([&] { Orphan.Items()->GetDialogueSystem(); }),
-            QStringLiteral("invalid owner of TVeltrixDialogueItem - GetDialogueSystem() failed"));
+  ExpectThrowWithMessage([&] { Orphan.Items()->GetDialogueSystem(); },
+                         QStringLiteral("invalid owner of TVeltrixDialogueItem - GetDialogueSystem() failed"));
 
   TVeltrixDialogueItemEventCollection Events(&Stranger);
   EXPECT_THROW(Events.GetDialogueItem(), EInvalidCast);

@@ -1,10 +1,14 @@
+#include "ExpectThrow.h"
 #include "PlaybackFixture.h"
 
 #include "core/UnhandledError.h"
 #include "dialogue/Timer.h"
 
 #include <QEventLoop>
+#include <QPointer>
 #include <QTimer>
+#include <map>
+#include <tuple>
 
 using Playback = PlaybackFixture;
 using Q = TVeltrixDialogueItemKind;
@@ -262,14 +266,9 @@ TEST_F(Playback, StartItemResolvesReferencesAndRejectsForeignItems)
     {Foreign, "invalid dialogue item - not belonging to this dialogue"},
     {Broken, "invalid dialogue item - reference not found"},
   };
-  for (const auto& Case : Errors) {
-    try {
-      Dialogue->StartItem(Case.Item);
-      ADD_FAILURE() << "no error for " << Case.Message;
-    } catch (const EVeltrixDialogueException& E) {
-      EXPECT_EQ(E.Message().toStdString(), Case.Message);
-    }
-  }
+  for (const auto& Case : Errors)
+    ExpectThrowWithMessage<EVeltrixDialogueException>([&] { Dialogue->StartItem(Case.Item); },
+                                                      QString::fromUtf8(Case.Message));
   EXPECT_TRUE(Take().isEmpty());
   EXPECT_EQ(Dialogue->CurrentItem(), nullptr);
 
@@ -302,6 +301,166 @@ TEST_F(Playback, ItemsWithoutDisplayTimeNeverTimeOut)
   EXPECT_EQ(Clock.RunningTimers(), 0);
   EXPECT_FALSE(Clock.RunToNextTimer());
 }
+
+// Stop lets go of what a pause held: resuming a later pause must not give an
+// item of the earlier one its time back after it has timed out.
+TEST_F(Playback, StopLetsGoOfWhatAPauseHeld)
+{
+  TVeltrixDialogueItem* Question = AddItem(Dialogue, QStringLiteral("q"), Q::Question);
+  TVeltrixDialogueItem* Quick = Timed(AddItem(Question, QStringLiteral("quick"), Q::Answer), 100);
+  TVeltrixDialogueItem* Slow = Timed(AddItem(Question, QStringLiteral("slow"), Q::Answer), 1000);
+  Dialogue->Start();
+  Quick->Start();
+  Slow->Start();
+  Dialogue->Pause();
+  Dialogue->Stop();
+
+  Dialogue->Start();
+  Quick->Start();
+  Slow->Start();
+  Take();
+  Clock.Advance(100);
+  EXPECT_EQ(Take(), QStringList({"EndTimeout quick"}));
+  Dialogue->Pause();
+  Dialogue->Pause();
+  Clock.Advance(1000);
+  EXPECT_EQ(Take(), QStringList({"Pause d", "EndTimeout slow"}));
+}
+
+// A host may free the current item or the whole dialogue from any
+// notification. Playback must neither touch what is gone nor leave anything
+// running: a play through every kind of step (a timed flow text into a
+// question whose answers the host starts, a pause and its resume, an answer
+// that times out and is chosen, a skip down a flow chain, the end) goes on
+// with what is left, and a final stop leaves no item started and no timer
+// running. Run under the sanitizer build as well.
+class PlaybackDeletion : public PlaybackFixture,
+                         public testing::WithParamInterface<std::tuple<const char*, bool>>
+{
+protected:
+  QPointer<TVeltrixDialogue> Alive = Dialogue;
+  bool Deleted = false;
+
+  PlaybackDeletion()
+  {
+    TVeltrixDialogueItem* Flow = Timed(AddItem(Dialogue, QStringLiteral("f")), 100);
+    AddEvent(Flow, QStringLiteral("ef"), TVeltrixDialogueEventTrigger::OnBegin);
+    TVeltrixDialogueItem* Question = Timed(AddItem(Flow, QStringLiteral("q"), Q::Question), 1000);
+    AddEvent(Question, QStringLiteral("eq"), TVeltrixDialogueEventTrigger::OnTimeout);
+    TVeltrixDialogueItem* Chosen = Timed(AddItem(Question, QStringLiteral("a1"), Q::Answer), 500);
+    AddItem(Question, QStringLiteral("a2"), Q::Answer);
+    TVeltrixDialogueItem* Chain = AddItem(AddItem(Chosen, QStringLiteral("c1")), QStringLiteral("c2"));
+    AddItem(Chain, QStringLiteral("r"), Q::Question);
+    auto Begin = System->OnBeginDialogueItem;
+    System->OnBeginDialogueItem = [Begin](TVeltrixDialogueItem* I, const TVeltrixDialogueItems& AItems) {
+      Begin(I, AItems);
+      if (I->Kind() == Q::Question)
+        for (const QPointer<TVeltrixDialogueItem>& Answer : QList<QPointer<TVeltrixDialogueItem>>(AItems.begin(), AItems.end()))
+          if (Answer)
+            Answer->Start();
+    };
+  }
+
+  // Chains a handler that frees the target once, after the notification was logged.
+  template <class TSlot>
+  void DeleteFrom(TSlot& ASlot)
+  {
+    ASlot = [this, Previous = ASlot](auto&&... AArgs) {
+      Previous(AArgs...);
+      if (!Deleted)
+        DeleteTarget();
+    };
+  }
+
+  void DeleteTarget()
+  {
+    const bool WholeDialogue = std::get<1>(GetParam());
+    if (!Alive)
+      return;
+    Deleted = true;
+    if (WholeDialogue)
+      delete Alive.data();
+    else if (TVeltrixDialogueItem* Current = Alive->CurrentItem())
+      delete Current;
+    else if (Alive->Items()->Count() > 0)
+      delete Alive->Items()->Item(0); // the stop announcement: nothing is current any more
+    else
+      Deleted = false;
+  }
+
+  TVeltrixDialogueItem* Find(const char* AId) const
+  {
+    return Alive ? Alive->FindItem(QString::fromLatin1(AId)) : nullptr;
+  }
+
+  void PlayThrough()
+  {
+    Alive->Start();
+    if (Alive) {
+      Alive->Pause();
+      if (Alive)
+        Alive->Pause();
+    }
+    Clock.Advance(100);
+    Clock.Advance(500);
+    if (TVeltrixDialogueItem* Answer = Find("a1"))
+      Alive->SelectItem(Answer);
+    if (Alive)
+      Alive->Skip(false);
+    Clock.Advance(10000);
+    if (Alive)
+      Alive->Stop();
+  }
+
+  static bool AnyStarted(const TVeltrixDialogueParentItem* AParent)
+  {
+    for (int I = 0; I < AParent->Items()->Count(); ++I)
+      if (AParent->Items()->Item(I)->Started() || AnyStarted(AParent->Items()->Item(I)))
+        return true;
+    return false;
+  }
+};
+
+TEST_P(PlaybackDeletion, FreeingFromAHandlerEndsThePlayCleanly)
+{
+  const QString Notification = QString::fromLatin1(std::get<0>(GetParam()));
+  const std::map<QString, std::function<void()>> Hooks = {
+    {QStringLiteral("StartDialogue"), [&] { DeleteFrom(System->OnStartDialogue); }},
+    {QStringLiteral("StopDialogue"), [&] { DeleteFrom(System->OnStopDialogue); }},
+    {QStringLiteral("Pause"), [&] { DeleteFrom(System->OnPauseDialogue); }},
+    {QStringLiteral("BeginItem"), [&] { DeleteFrom(System->OnBeginDialogueItem); }},
+    {QStringLiteral("EndItem"), [&] { DeleteFrom(System->OnEndDialogueItem); }},
+    {QStringLiteral("BeginTimeout"), [&] { DeleteFrom(System->OnBeginItemTimeout); }},
+    {QStringLiteral("EndTimeout"), [&] { DeleteFrom(System->OnEndItemTimeout); }},
+    {QStringLiteral("SkipAvailability"), [&] { DeleteFrom(System->OnSkipAvailability); }},
+    {QStringLiteral("Skipped"), [&] { DeleteFrom(System->OnSkippedDialogue); }},
+    {QStringLiteral("BeginEvent"), [&] { DeleteFrom(System->OnBeginDialogueItemEvent); }},
+    {QStringLiteral("EndEvent"), [&] { DeleteFrom(System->OnEndDialogueItemEvent); }},
+  };
+  Hooks.at(Notification)();
+
+  PlayThrough();
+
+  EXPECT_TRUE(Deleted);
+  EXPECT_EQ(Clock.RunningTimers(), 0);
+  if (std::get<1>(GetParam())) {
+    EXPECT_EQ(System->Dialogues()->Count(), 0);
+    return;
+  }
+  ASSERT_TRUE(Alive);
+  EXPECT_FALSE(Alive->Started());
+  EXPECT_EQ(Alive->CurrentItem(), nullptr);
+  EXPECT_FALSE(AnyStarted(Alive));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  EveryNotification, PlaybackDeletion,
+  testing::Combine(testing::Values("StartDialogue", "StopDialogue", "Pause", "BeginItem", "EndItem", "BeginTimeout",
+                                   "EndTimeout", "SkipAvailability", "Skipped", "BeginEvent", "EndEvent"),
+                   testing::Bool()),
+  [](const testing::TestParamInfo<PlaybackDeletion::ParamType>& AInfo) {
+    return std::string(std::get<0>(AInfo.param)) + (std::get<1>(AInfo.param) ? "_Dialogue" : "_CurrentItem");
+  });
 
 TEST(QtTimer, FiresThroughTheEventLoopAndReportsEscapingErrors)
 {

@@ -23,7 +23,7 @@ struct TXmlFixture
 TMz_XmlElement* Parse(TMz_XmlDocument& ADocument, const QString& AText)
 {
   ADocument.loadFromString(QStringLiteral("<?xml version=\"1.0\"?>") + AText);
-  return ADocument.root()->asElement()->nodes()->at(0);
+  return ADocument.root()->asElement()->nodes().at(0);
 }
 
 } // namespace
@@ -42,7 +42,7 @@ TEST(LanguageMapXml, WritesOneLangElementPerEntry)
 
   TXmlFixture Bare;
   EXPECT_EQ(Map.ToXml(QStringLiteral("ignored"), false, Bare.Root), Bare.Root);
-  EXPECT_EQ(Bare.Root->nodes()->count(), 2);
+  EXPECT_EQ(Bare.Root->nodes().count(), 2);
   EXPECT_EQ(Bare.Root->getAttributeRaw(QStringLiteral("type")), QString());
 
   TVeltrixLanguageMap Empty;
@@ -95,7 +95,7 @@ TEST(LanguageMapXml, TextsWithMarkupSurviveWritingAndReading)
   TMz_XmlDocument Document;
   Document.loadFromBytes(QByteArray("<?xml version=\"1.0\"?>") + Bytes);
   TVeltrixLanguageMap Read;
-  Read.FromXml(Document.root()->asElement()->nodes()->at(0)->nodes()->at(0));
+  Read.FromXml(Document.root()->asElement()->nodes().at(0)->nodes().at(0));
   ASSERT_EQ(Read.Count(), 2);
   EXPECT_EQ(*Read.Find(QStringLiteral("en-us")), *Map.Find(QStringLiteral("en-us")));
   EXPECT_EQ(*Read.Find(QStringLiteral("de-de")), QStringLiteral("Grüße"));

@@ -2,6 +2,7 @@
 #include "flowchart/FlowChartException.h"
 
 #include "FlowChartFixture.h"
+#include "ExpectThrow.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -191,12 +192,8 @@ TEST_F(FlowChartCanvasDrop, ExistingPatternMovesItsCornerUnderTheMouse)
 TEST_F(FlowChartCanvasDrop, APatternWithoutTemplateIsReported)
 {
   auto* Loose = new TFlowChartPattern(Box());
-  try {
-    Frame->BoxDragOver(Loose, QPointF(1, 1));
-    ADD_FAILURE() << "no exception";
-  } catch (const EFlowChartException& E) {
-    EXPECT_EQ(E.Message(), QStringLiteral("TFlowChartPattern.IsTemplatePattern() : template not assigned"));
-  }
+  ExpectThrowWithMessage<EFlowChartException>([&] { Frame->BoxDragOver(Loose, QPointF(1, 1)); },
+                                              QStringLiteral("TFlowChartPattern.IsTemplatePattern() : template not assigned"));
   EXPECT_EQ(Frame->BoxDragOver(&Model, QPointF(1, 1)), Qt::IgnoreAction);
 }
 

@@ -2,6 +2,7 @@
 #include "flowchart/FlowChartUnlinker.h"
 
 #include "FlowChartFixture.h"
+#include "ExpectThrow.h"
 
 #include <QPointer>
 #include <gtest/gtest.h>
@@ -89,12 +90,8 @@ TEST(FlowChartLine, RefusesTheFourUnsupportedCombinations)
     SCOPED_TRACE(std::string(KindName(From)) + " -> " + KindName(To));
     TFlowChartLine Line;
     Line.SetAnchors(From, FromAnchor, To, RightBelow);
-    try {
-      Line.UpdateLine();
-      ADD_FAILURE() << "no exception";
-    } catch (const EFlowChartException& E) {
-      EXPECT_EQ(E.Message(), QStringLiteral("anchor combination not supported yet!"));
-    }
+    ExpectThrowWithMessage<EFlowChartException>([&] { Line.UpdateLine(); },
+                                                QStringLiteral("anchor combination not supported yet!"));
     EXPECT_EQ(Line.Size(), QSizeF(200, 100)); // set before the raise
   }
 }

@@ -2,6 +2,7 @@
 #include "flowchart/FlowChartItemPattern.h"
 
 #include "FlowChartFixture.h"
+#include "ExpectThrow.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -80,20 +81,12 @@ TEST_F(FlowChartPatternRelations, AttachMakesOneLinePairAndFiresOnce)
 TEST_F(FlowChartPatternRelations, AttachAndContainRefuseTheOtherRelation)
 {
   X->ContainPattern(D);
-  try {
-    X->AttachPattern(D);
-    ADD_FAILURE() << "attached a contained pattern";
-  } catch (const EFlowChartException& E) {
-    EXPECT_EQ(E.Message(), QStringLiteral("failed to attach pattern - pattern is already in the contained-list!"));
-  }
+  ExpectThrowWithMessage<EFlowChartException>(
+    [&] { X->AttachPattern(D); }, QStringLiteral("failed to attach pattern - pattern is already in the contained-list!"));
   EXPECT_THROW(X->ReattachPattern(D), EFlowChartException);
   X->AttachPattern(S);
-  try {
-    X->ContainPattern(S);
-    ADD_FAILURE() << "contained an attached pattern";
-  } catch (const EFlowChartException& E) {
-    EXPECT_EQ(E.Message(), QStringLiteral("failed to contain pattern - pattern is already in the attached-list!"));
-  }
+  ExpectThrowWithMessage<EFlowChartException>(
+    [&] { X->ContainPattern(S); }, QStringLiteral("failed to contain pattern - pattern is already in the attached-list!"));
   EXPECT_EQ(X->Attached(), QList<TFlowChartPattern*>{S});
   EXPECT_EQ(X->Contained(), QList<TFlowChartPattern*>{D});
   EXPECT_TRUE(D->LineOwners().isEmpty());
@@ -411,12 +404,8 @@ TEST_F(TChartFixture, IsTemplatePatternNeedsATemplate)
   EXPECT_TRUE(NodePattern->IsTemplatePattern());
   EXPECT_FALSE(Build(Node)->IsTemplatePattern());
   TFlowChartPattern Loose;
-  try {
-    (void)Loose.IsTemplatePattern();
-    ADD_FAILURE() << "no exception";
-  } catch (const EFlowChartException& E) {
-    EXPECT_EQ(E.Message(), QStringLiteral("TFlowChartPattern.IsTemplatePattern() : template not assigned"));
-  }
+  ExpectThrowWithMessage<EFlowChartException>([&] { (void)Loose.IsTemplatePattern(); },
+                                              QStringLiteral("TFlowChartPattern.IsTemplatePattern() : template not assigned"));
 }
 
 TEST_F(TChartFixture, SetPatternOwnerMovesOnlyPatternsOwnedByNoPattern)

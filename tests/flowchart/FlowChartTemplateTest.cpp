@@ -2,6 +2,7 @@
 #include "flowchart/FlowChartTemplates.h"
 
 #include "FlowChartFixture.h"
+#include "ExpectThrow.h"
 
 #include <gtest/gtest.h>
 
@@ -35,12 +36,8 @@ TEST(FlowChartTemplate, RefusesARuleThatIsAlreadyRegistered)
       AAsAttachable ? Owner->AddAttachable(Other) : Owner->AddContainable(Other);
     };
     Add(Case.FirstAsAttachable);
-    try {
-      Add(Case.SecondAsAttachable);
-      ADD_FAILURE() << "no exception";
-    } catch (const EFlowChartException& E) {
-      EXPECT_EQ(E.Message(), QString::fromLatin1(Case.Message));
-    }
+    ExpectThrowWithMessage<EFlowChartException>([&] { Add(Case.SecondAsAttachable); },
+                                                QString::fromLatin1(Case.Message));
     // The raise changed nothing.
     EXPECT_EQ(Owner->Attachables().size() + Owner->Containables().size(), 1);
     EXPECT_EQ(Owner->IsAttachable(Other), Case.FirstAsAttachable);

@@ -106,12 +106,27 @@ TEST(XmlNode, QualifiedNameJoinsNamespaceAndName)
 
 TEST_F(XmlNodeFixture, ElementWithoutChildrenHasNoChildList)
 {
-  EXPECT_EQ(Element->nodes(), nullptr);
+  EXPECT_FALSE(Element->hasNodeList());
   EXPECT_EQ(Element->find(QStringLiteral("x")), nullptr);
   Element->clear();
-  EXPECT_EQ(Element->nodes(), nullptr);
-  EXPECT_EQ(Element->attributes(), nullptr);
-  EXPECT_EQ(Element->namespaces(), nullptr);
+  EXPECT_FALSE(Element->hasNodeList());
+}
+
+TEST_F(XmlNodeFixture, ListsWithoutEntriesIterateAsEmpty)
+{
+  int Visited = 0;
+  for (const TMz_XmlElement* Child : Element->nodes())
+    Visited += Child != nullptr;
+  for (const TMz_XmlAttribute* Attribute : Element->attributes().values())
+    Visited += Attribute != nullptr;
+  for (const auto& Entry : Element->namespaces())
+    Visited += Entry.value != nullptr;
+  EXPECT_EQ(Visited, 0);
+  EXPECT_EQ(Element->nodes().count(), 0);
+  EXPECT_TRUE(Element->attributes().isEmpty());
+  EXPECT_TRUE(Element->namespaces().isEmpty());
+  EXPECT_EQ(Element->attributes().find(u"x"), nullptr);
+  EXPECT_EQ(Element->nodes().last(), nullptr);
 }
 
 TEST_F(XmlNodeFixture, ChildrenKeepInsertionOrderAndAreFound)
@@ -120,20 +135,21 @@ TEST_F(XmlNodeFixture, ChildrenKeepInsertionOrderAndAreFound)
   auto* C = new TMz_XmlElement(&Document, Element, QStringLiteral("p"), QStringLiteral("c"));
   auto* Data = new TMz_XmlElement(&Document, Element, QString(), QStringLiteral("CDATA"));
   Data->setKind(mzData);
-  ASSERT_NE(Element->nodes(), nullptr);
-  ASSERT_EQ(Element->nodes()->count(), 3);
-  EXPECT_EQ(Element->nodes()->at(0), B);
-  EXPECT_EQ(Element->nodes()->at(1), C);
+  ASSERT_TRUE(Element->hasNodeList());
+  ASSERT_EQ(Element->nodes().count(), 3);
+  EXPECT_EQ(Element->nodes().at(0), B);
+  EXPECT_EQ(Element->nodes().at(1), C);
   EXPECT_EQ(Element->find(QStringLiteral("c")), C); // the namespace is not compared
   EXPECT_EQ(Element->find(QStringLiteral("C")), nullptr);
   EXPECT_EQ(Element->find<TMz_XmlElement>(), B);
   EXPECT_EQ(Element->find(TMz_XmlNodeClass::of<TMz_XmlAttribute>()), nullptr);
   Element->remove(C);
-  EXPECT_EQ(Element->nodes()->count(), 2);
+  EXPECT_EQ(Element->nodes().count(), 2);
   Element->add(B); // already held: not a second time
-  EXPECT_EQ(Element->nodes()->count(), 2);
+  EXPECT_EQ(Element->nodes().count(), 2);
   Element->clear();
-  EXPECT_EQ(Element->nodes(), nullptr);
+  EXPECT_FALSE(Element->hasNodeList());
+  EXPECT_TRUE(Element->nodes().isEmpty());
 }
 
 TEST_F(XmlNodeFixture, AddKeepsTheChildsParent)
@@ -141,7 +157,7 @@ TEST_F(XmlNodeFixture, AddKeepsTheChildsParent)
   auto* Loose = new TMz_XmlElement(&Document, nullptr, QString(), QStringLiteral("loose"));
   Element->add(Loose);
   EXPECT_EQ(Loose->parent(), nullptr);
-  EXPECT_EQ(Element->nodes()->at(0), Loose);
+  EXPECT_EQ(Element->nodes().at(0), Loose);
 }
 
 TEST_F(XmlNodeFixture, SearchUpwardsSkipsTheElementItself)
@@ -175,41 +191,41 @@ TEST_F(XmlNodeFixture, AddAttributeOverloadsStoreTheirTextForms)
   EXPECT_EQ(Element->getAttributeRaw(QStringLiteral("f")), QStringLiteral("0.100000001490116"));
   EXPECT_EQ(Element->getAttributeRaw(QStringLiteral("v")), QString());
   // Attributes iterate in insertion order.
-  EXPECT_EQ(Element->attributes()->at(0).key, QStringLiteral("s"));
-  EXPECT_EQ(Element->attributes()->at(7).key, QStringLiteral("v"));
+  EXPECT_EQ(Element->attributes().at(0).key, QStringLiteral("s"));
+  EXPECT_EQ(Element->attributes().at(7).key, QStringLiteral("v"));
 }
 
 TEST_F(XmlNodeFixture, SameNameTwiceKeepsOneAttributeWithTheSecondValue)
 {
   Element->addAttribute(QStringLiteral("a"), QStringLiteral("1"));
   Element->addAttribute(QStringLiteral("a"), QStringLiteral("2"));
-  EXPECT_EQ(Element->attributes()->count(), 1);
+  EXPECT_EQ(Element->attributes().count(), 1);
   EXPECT_EQ(Element->getAttributeRaw(QStringLiteral("a")), QStringLiteral("2"));
 }
 
 TEST_F(XmlNodeFixture, AddAttributeDoesNotSplitPrefixesButSetAttributeDoes)
 {
   Element->addAttribute(QStringLiteral("a:b"), QStringLiteral("1"));
-  const TMz_XmlAttribute* Added = Element->attributes()->find(u"a:b");
+  const TMz_XmlAttribute* Added = Element->attributes().find(u"a:b");
   ASSERT_NE(Added, nullptr);
   EXPECT_EQ(Added->nameSpace(), QString());
   EXPECT_EQ(Added->name(), QStringLiteral("a:b"));
 
   auto* Other = new TMz_XmlElement(&Document, Root, QString(), QStringLiteral("o"));
   Other->setAttribute(QStringLiteral("a:b"), QStringLiteral("1"));
-  const TMz_XmlAttribute* Split = Other->attributes()->find(u"a:b");
+  const TMz_XmlAttribute* Split = Other->attributes().find(u"a:b");
   ASSERT_NE(Split, nullptr);
   EXPECT_EQ(Split->nameSpace(), QStringLiteral("a"));
   EXPECT_EQ(Split->name(), QStringLiteral("b"));
 
   Other->setAttribute(QStringLiteral("c:"), QStringLiteral("1"));
-  const TMz_XmlAttribute* Empty = Other->attributes()->find(u"c:");
+  const TMz_XmlAttribute* Empty = Other->attributes().find(u"c:");
   ASSERT_NE(Empty, nullptr);
   EXPECT_EQ(Empty->nameSpace(), QStringLiteral("c"));
   EXPECT_EQ(Empty->name(), QString());
 
   Other->setAttribute(QStringLiteral("x:y:z"), QStringLiteral("1"));
-  EXPECT_NE(Other->attributes()->find(u"x:y"), nullptr);
+  EXPECT_NE(Other->attributes().find(u"x:y"), nullptr);
 }
 
 TEST_F(XmlNodeFixture, IndexedGetterAndSetterNormalise)
@@ -320,7 +336,7 @@ TEST_F(XmlNodeFixture, NamespaceDeclarationIsAttributeAndNamespace)
   EXPECT_EQ(Declaration->kind(), mzNamespace);
   EXPECT_EQ(Attr->kind(), mzAttribute);
   EXPECT_EQ(Element->getNamespace(QStringLiteral("p")), Declaration);
-  EXPECT_EQ(Element->attributes()->find(u"p"), Declaration);
+  EXPECT_EQ(Element->attributes().find(u"p"), Declaration);
   EXPECT_TRUE(Element->defined(QStringLiteral("p")));
   EXPECT_TRUE(Child->defined(QStringLiteral("p")));
   EXPECT_TRUE(Attr->defined(QStringLiteral("p")));
@@ -330,7 +346,7 @@ TEST_F(XmlNodeFixture, NamespaceDeclarationIsAttributeAndNamespace)
 
   Element->removeNamespace(Declaration); // stays an attribute
   EXPECT_EQ(Element->getNamespace(QStringLiteral("p")), nullptr);
-  EXPECT_EQ(Element->attributes()->find(u"p"), Declaration);
+  EXPECT_EQ(Element->attributes().find(u"p"), Declaration);
 }
 
 TEST_F(XmlNodeFixture, NamespaceDeclarationsAreReleasedOnce)
@@ -340,8 +356,8 @@ TEST_F(XmlNodeFixture, NamespaceDeclarationsAreReleasedOnce)
   new TMz_XmlNamespace(&Document, Element, QString(), QStringLiteral("b"));
   new TMz_XmlAttribute(&Document, Element, QString(), QStringLiteral("plain"));
   Element->clearNamespaces();
-  EXPECT_EQ(Element->namespaces(), nullptr);
-  EXPECT_EQ(Element->attributes()->count(), 1);
+  EXPECT_TRUE(Element->namespaces().isEmpty());
+  EXPECT_EQ(Element->attributes().count(), 1);
   Kept = new TMz_XmlNamespace(&Document, Element, QString(), QStringLiteral("c"));
   Element->clearAttributes();
   EXPECT_EQ(Element->getNamespace(QStringLiteral("c")), nullptr);
@@ -356,7 +372,7 @@ TEST_F(XmlNodeFixture, RemovedAttributeGoesBackToTheCaller)
 {
   auto* Attr = new TMz_XmlAttribute(&Document, Element, QString(), QStringLiteral("a"));
   Element->removeAttribute(Attr);
-  EXPECT_EQ(Element->attributes()->count(), 0);
+  EXPECT_EQ(Element->attributes().count(), 0);
   EXPECT_EQ(Attr->parent(), Element);
   delete Attr;
 }
@@ -366,11 +382,11 @@ TEST_F(XmlNodeFixture, ManyAttributesAreFoundThroughTheIndex)
   for (int I = 0; I < 100; ++I)
     Element->addAttribute(QStringLiteral("a%1").arg(I), I);
   Element->addAttribute(QStringLiteral("a50"), QStringLiteral("again"));
-  EXPECT_EQ(Element->attributes()->count(), 100);
+  EXPECT_EQ(Element->attributes().count(), 100);
   EXPECT_EQ(Element->getAttributeRaw(QStringLiteral("a50")), QStringLiteral("again"));
-  TMz_XmlAttribute* Removed = Element->attributes()->find(u"a10");
+  TMz_XmlAttribute* Removed = Element->attributes().find(u"a10");
   Element->removeAttribute(Removed);
   delete Removed;
   EXPECT_EQ(Element->getAttributeRaw(QStringLiteral("a99")), QStringLiteral("99"));
-  EXPECT_EQ(Element->attributes()->find(u"a10"), nullptr);
+  EXPECT_EQ(Element->attributes().find(u"a10"), nullptr);
 }

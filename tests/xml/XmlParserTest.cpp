@@ -1,3 +1,5 @@
+#include "ExpectThrow.h"
+
 #include "xml/XmlAttribute.h"
 #include "xml/XmlDocument.h"
 #include "xml/XmlElement.h"
@@ -42,8 +44,7 @@ TMz_XmlElement* rootOf(const TMz_XmlDocument& pDocument)
 
 TMz_XmlElement* child(const TMz_XmlElement* pElement, int pIndex)
 {
-  return pElement && pElement->nodes() && pIndex < pElement->nodes()->count() ? pElement->nodes()->at(pIndex)
-                                                                               : nullptr;
+  return pElement && pIndex < pElement->nodes().count() ? pElement->nodes().at(pIndex) : nullptr;
 }
 
 } // namespace
@@ -58,9 +59,9 @@ TEST(XmlParser, HeaderBecomesTheRootAndHoldsTheDocument)
   ASSERT_NE(Root, nullptr);
   EXPECT_EQ(Root->kind(), mzDocument);
   EXPECT_EQ(Root->name(), QStringLiteral("xml"));
-  EXPECT_EQ(Root->attributes()->count(), 3);
+  EXPECT_EQ(Root->attributes().count(), 3);
   EXPECT_EQ(Root->getAttributeRaw(QStringLiteral("standalone")), QStringLiteral("yes"));
-  ASSERT_EQ(Root->nodes()->count(), 1);
+  ASSERT_EQ(Root->nodes().count(), 1);
   TMz_XmlElement* A = child(Root, 0);
   EXPECT_EQ(A->name(), QStringLiteral("a"));
   EXPECT_TRUE(A->closed());
@@ -93,11 +94,11 @@ line>" w/>)"));
   EXPECT_EQ(A->getAttributeRaw(QStringLiteral("x")), QStringLiteral("1"));
   EXPECT_EQ(A->getAttributeRaw(QStringLiteral("y")), QStringLiteral("it's"));
   EXPECT_EQ(A->getAttributeRaw(QStringLiteral("z")), QStringLiteral("<multi\nline>"));
-  ASSERT_NE(A->attributes()->find(u"w"), nullptr); // no value before "/"
+  ASSERT_NE(A->attributes().find(u"w"), nullptr); // no value before "/"
   EXPECT_EQ(A->getAttributeRaw(QStringLiteral("w")), QString());
   // Attributes keep the document's order.
-  EXPECT_EQ(A->attributes()->at(0).key, QStringLiteral("x"));
-  EXPECT_EQ(A->attributes()->at(3).key, QStringLiteral("w"));
+  EXPECT_EQ(A->attributes().at(0).key, QStringLiteral("x"));
+  EXPECT_EQ(A->attributes().at(3).key, QStringLiteral("w"));
 }
 
 TEST(XmlParser, AttributeWithoutValueOnlyBeforeTheEnd)
@@ -112,7 +113,7 @@ TEST(XmlParser, RepeatedAttributeReplacesTheEarlierOne)
   TMz_XmlDocument Document;
   Document.loadFromString(cHeader + QStringLiteral(R"(<a x="1" x="2"/>)"));
   TMz_XmlElement* A = child(rootOf(Document), 0);
-  EXPECT_EQ(A->attributes()->count(), 1);
+  EXPECT_EQ(A->attributes().count(), 1);
   EXPECT_EQ(A->getAttributeRaw(QStringLiteral("x")), QStringLiteral("2"));
 }
 
@@ -124,7 +125,7 @@ TEST(XmlParser, NamespaceDeclaredOnTheElementItselfCounts)
   EXPECT_EQ(A->nameSpace(), QStringLiteral("p"));
   ASSERT_NE(A->getNamespace(QStringLiteral("p")), nullptr);
   EXPECT_EQ(A->getNamespace(QStringLiteral("p"))->getRawValue(), QStringLiteral("u"));
-  EXPECT_EQ(A->attributes()->find(u"p"), A->getNamespace(QStringLiteral("p")));
+  EXPECT_EQ(A->attributes().find(u"p"), A->getNamespace(QStringLiteral("p")));
   EXPECT_EQ(child(A, 0)->getAttributeRaw(QStringLiteral("p:x")), QStringLiteral("1"));
   EXPECT_EQ(Document.saveToBytes(false),
             QByteArray(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?><p:a xmlns:p="u"><p:b p:x="1" /></p:a>)"));
@@ -135,7 +136,7 @@ TEST(XmlParser, CommentsDataAndDocumentTypes)
   TMz_XmlDocument Document;
   Document.loadFromString(cHeader + QStringLiteral("<!doctype html><!-- a -- b --><e><![CDATA[x<y>&z]]></e><!D OCTYPE y>"));
   TMz_XmlElement* Root = rootOf(Document);
-  ASSERT_EQ(Root->nodes()->count(), 4);
+  ASSERT_EQ(Root->nodes().count(), 4);
   TMz_XmlElement* DocType = child(Root, 0);
   EXPECT_EQ(DocType->kind(), mzDocType);
   EXPECT_EQ(DocType->name(), QStringLiteral("DOCTYPE"));
@@ -166,12 +167,12 @@ TEST(XmlParser, HeaderEndedWithSlashEndsTheLoad)
   TMz_XmlDocument Document;
   Document.loadFromString(QStringLiteral("<?xml version=\"1.0\"/><a/>anything < > goes"));
   ASSERT_NE(rootOf(Document), nullptr);
-  EXPECT_EQ(rootOf(Document)->nodes(), nullptr);
+  EXPECT_TRUE(rootOf(Document)->nodes().isEmpty());
   EXPECT_TRUE(rootOf(Document)->closed());
 
   TMz_XmlDocument Plain;
   Plain.loadFromString(QStringLiteral("<?xml><a/>"));
-  EXPECT_EQ(rootOf(Plain)->nodes()->count(), 1);
+  EXPECT_EQ(rootOf(Plain)->nodes().count(), 1);
 }
 
 TEST(XmlParser, StylesheetHeaderIsARootToo)
@@ -278,7 +279,7 @@ TEST(XmlParser, LargeDocumentsReadThroughTheReadersWindow)
   Document.loadFromString(Text);
   TMz_XmlElement* R = child(rootOf(Document), 0);
   ASSERT_NE(R, nullptr);
-  ASSERT_EQ(R->nodes()->count(), 6001);
+  ASSERT_EQ(R->nodes().count(), 6001);
   TMz_XmlElement* D = child(R, 3000);
   EXPECT_EQ(D->getAttributeRaw(QStringLiteral("a")), Long);
   EXPECT_EQ(child(D, 0)->getRawValue(), Long);
@@ -310,13 +311,13 @@ TEST(XmlParser, ParsedNodesLiveOnWithoutTheirDocument)
     for (int I = 0; I < 1000; ++I)
       R->remove(child(R, I));
     TMz_XmlElement* First = child(R, 0);
-    Kept.reset(First->attributes()->find(u"i"));
+    Kept.reset(First->attributes().find(u"i"));
     First->removeAttribute(Kept.get());
     First->addAttribute(QStringLiteral("added"), 7);
     Root = Document.takeRoot();
   }
   TMz_XmlElement* R = child(Root->asElement(), 0);
-  ASSERT_EQ(R->nodes()->count(), 1000);
+  ASSERT_EQ(R->nodes().count(), 1000);
   EXPECT_EQ(child(R, 999)->getAttributeRaw(QStringLiteral("i")), QStringLiteral("1999"));
   EXPECT_EQ(child(R, 0)->getAttributeRaw(QStringLiteral("added")), QStringLiteral("7"));
   EXPECT_EQ(Kept->getRawValue(), QStringLiteral("1"));
@@ -494,13 +495,31 @@ TEST(XmlParser, HookErrorsReleaseThePartialTree)
     if (pName == u"boom")
       throw EVeltrixException(QStringLiteral("hook failed"));
   });
-  try {
-    Document.loadFromString(cHeader + QStringLiteral("<a><b/><boom/></a>"));
-    ADD_FAILURE() << "no error";
-  } catch (const EVeltrixException& Error) {
-    EXPECT_EQ(Error.Message(), QStringLiteral("hook failed"));
-  }
+  ExpectThrowWithMessage([&] { Document.loadFromString(cHeader + QStringLiteral("<a><b/><boom/></a>")); },
+                         QStringLiteral("hook failed"));
   EXPECT_EQ(Document.root(), nullptr);
+}
+
+// Elements are reported closed innermost first, each holding its whole
+// content; one the hook removes is gone from the tree and the load goes on.
+TEST(XmlParser, ClosedElementsAreReportedWholeAndMayBeTakenOut)
+{
+  TMz_XmlDocument Document;
+  QStringList Closed;
+  Document.setOnNodeClosed([&](TMz_XmlDocument* pSender, TMz_XmlElement* pNode) {
+    EXPECT_EQ(pSender, &Document);
+    EXPECT_TRUE(pNode->closed());
+    Closed << QStringLiteral("%1:%2:%3").arg(pNode->name()).arg(pNode->nodes().count()).arg(pNode->getRawValue());
+    if (pNode->name() == u"gone")
+      pNode->parent()->asElement()->remove(pNode);
+  });
+  Document.loadFromString(cHeader + QStringLiteral("<a><gone k=\"1\"><x/>t<![CDATA[d]]></gone><b>v</b><c/></a>"));
+  EXPECT_EQ(Closed, QStringList({"x:0:", "gone:2:t", "b:0:v", "c:0:", "a:2:"}));
+  const TMz_XmlElement* A = child(rootOf(Document), 0);
+  ASSERT_NE(A, nullptr);
+  ASSERT_EQ(A->nodes().count(), 2);
+  EXPECT_EQ(A->nodes().at(0)->name(), QStringLiteral("b"));
+  EXPECT_EQ(A->nodes().at(1)->name(), QStringLiteral("c"));
 }
 
 // ---- load operations ----
@@ -549,6 +568,9 @@ TEST(XmlParser, LoadFromFileNamesTheFileInErrors)
   } catch (const EMz_XmlParseError& Error) {
     EXPECT_EQ(Error.Message(),
               QStringLiteral(R"(failed to close tag "a" - closing tag "b" found instead ["%1" at 27])").arg(Path));
+    EXPECT_EQ(Error.text(), QStringLiteral(R"(failed to close tag "a" - closing tag "b" found instead)"));
+    EXPECT_EQ(Error.filename(), Path);
+    EXPECT_EQ(Error.position(), 27);
   }
   EXPECT_EQ(Document.filename(), Path);
   EXPECT_THROW(Document.loadFromFile(Dir.filePath(QStringLiteral("missing.xml"))), EMz_XmlFileError);
@@ -579,7 +601,7 @@ TEST(XmlParser, AdjacentDataSectionsJoin)
   TMz_XmlDocument Document;
   Document.loadFromString(cHeader + QStringLiteral("<a><![CDATA[x]]]]><![CDATA[>y]]> <![CDATA[z]]></a>"));
   TMz_XmlElement* A = child(rootOf(Document), 0);
-  ASSERT_EQ(A->nodes()->count(), 2); // a blank between sections keeps them apart
+  ASSERT_EQ(A->nodes().count(), 2); // a blank between sections keeps them apart
   EXPECT_EQ(child(A, 0)->getRawValue(), QStringLiteral("x]]>y"));
   EXPECT_EQ(child(A, 1)->getRawValue(), QStringLiteral("z"));
   EXPECT_EQ(Document.node_count(), 6);
@@ -617,7 +639,7 @@ TEST(XmlParser, TextsSurviveARoundTrip)
       ASSERT_NE(CopyE, nullptr) << Text.toStdString();
       EXPECT_EQ(CopyE->getAttributeRaw(QStringLiteral("attr")), Text);
       EXPECT_EQ(CopyE->getRawValue(), Text);
-      ASSERT_EQ(child(CopyE, 0)->nodes()->count(), 1);
+      ASSERT_EQ(child(CopyE, 0)->nodes().count(), 1);
       EXPECT_EQ(child(child(CopyE, 0), 0)->getRawValue(), Text);
       EXPECT_EQ(Copy.saveToBytes(Beautify), Source.saveToBytes(Beautify));
     }
@@ -649,7 +671,7 @@ TEST(XmlParser, ManyTextRunsAndSectionsAppendInPlace)
   TMz_XmlElement* A = child(rootOf(Document), 0);
   EXPECT_EQ(A->getRawValue(), QString(Count, u'x'));
   TMz_XmlElement* C = A->find(QStringLiteral("c"));
-  ASSERT_EQ(C->nodes()->count(), 1);
+  ASSERT_EQ(C->nodes().count(), 1);
   EXPECT_EQ(child(C, 0)->getRawValue(), QString(Count, u'y'));
 }
 

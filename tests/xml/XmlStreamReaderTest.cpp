@@ -1,3 +1,5 @@
+#include "ExpectThrow.h"
+
 #include "xml/XmlErrors.h"
 #include "xml/XmlStreamReader.h"
 
@@ -189,12 +191,7 @@ TEST(XmlStreamReader, RevertForwardAndTheImpossibleRevert)
 {
   TInput Input("abcdef");
   TMz_StreamReader Reader(&Input);
-  try {
-    Reader.revert(1);
-    ADD_FAILURE() << "no error";
-  } catch (const EVeltrixException& Error) {
-    EXPECT_EQ(Error.Message(), QStringLiteral("invalid internal index revert"));
-  }
+  ExpectThrowWithMessage([&] { Reader.revert(1); }, QStringLiteral("invalid internal index revert"));
   EXPECT_EQ(Reader.position(), 0);
   Reader.forward(3);
   EXPECT_EQ(Reader.Read(), 'd');

@@ -1,3 +1,5 @@
+#include "ExpectThrow.h"
+
 #include "xml/XmlAttribute.h"
 #include "xml/XmlDocument.h"
 #include "xml/XmlElement.h"
@@ -114,7 +116,7 @@ TEST(XmlWriter, EmptiedChildListStillShapesTheElement)
   TMz_XmlElement* Header = addHeader(Document);
   TMz_XmlElement* E = addElement(Document, Header, "e");
   E->remove(addElement(Document, E, "gone"));
-  ASSERT_NE(E->nodes(), nullptr);
+  ASSERT_TRUE(E->hasNodeList());
   EXPECT_EQ(Document.saveToBytes(true), cHeader + "\r\n<e />\r\n");
   E->setRawValue(QStringLiteral("v"));
   EXPECT_EQ(Document.saveToBytes(true), cHeader + "\r\n<e>v\r\n</e>\r\n");
@@ -167,12 +169,9 @@ TEST(XmlWriter, InvalidNodeKindRaisesAndWritesNothing)
     addElement(Document, addHeader(Document), "bad", Kind);
     QBuffer Buffer;
     Buffer.open(QIODevice::ReadWrite);
-    try {
-      Document.saveToStream(&Buffer, true);
-      ADD_FAILURE() << "no error for kind " << Kind;
-    } catch (const EMz_XmlStoringError& Error) {
-      EXPECT_EQ(Error.Message(), QStringLiteral("invalid node kind [\"x.xml\" at 0]"));
-    }
+    SCOPED_TRACE(Kind);
+    ExpectThrowWithMessage<EMz_XmlStoringError>([&] { Document.saveToStream(&Buffer, true); },
+                                                QStringLiteral("invalid node kind [\"x.xml\" at 0]"));
     EXPECT_TRUE(Buffer.data().isEmpty());
   }
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the Debian packages from the build tree (as packaging/build-packages.sh
 # does) and compares each package's files, with their modes and owners, with
-# the expected list, and checks the dependencies each must declare.
+# the expected list, checks the dependencies each must declare, and runs the
+# packaged tool on the packaged libraries.
 #   DebianPackagesTest.sh BUILD_DIR EXPECTED_DIR VERSION SOVERSION LIBDIR
 set -euo pipefail
 build=$1 expected=$2 version=$3 soversion=$4 libdir=$5
@@ -44,4 +45,9 @@ for list in "$expected"/*.contents; do
 done
 [ "$(find "$work" -maxdepth 1 -name '*.deb' | wc -l)" -eq "$(find "$expected" -name '*.contents' | wc -l)" ] ||
   { echo "packages made: $(cd "$work" && ls ./*.deb)"; status=1; }
+
+# Unpacked side by side, the tool runs on the packaged libraries.
+for deb in "$work"/*.deb; do dpkg-deb -x "$deb" "$work/root"; done
+shown=$("$work/root/usr/bin/veltrix" --version 2>&1) || true
+[ "$shown" = "veltrix $version" ] || { echo "the packaged veltrix --version says: $shown"; status=1; }
 exit $status

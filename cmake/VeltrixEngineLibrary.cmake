@@ -35,5 +35,7 @@ function(veltrix_engine_library TARGET COMPONENT)
   add_library(Veltrix::${COMPONENT} ALIAS ${TARGET})
   install(TARGETS ${TARGET} EXPORT VeltrixTargets
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development
-    FILE_SET HEADERS DESTINATION ${VELTRIX_INSTALL_INCLUDEDIR} COMPONENT development)
+    FILE_SET HEADERS DESTINATION ${VELTRIX_INSTALL_INCLUDEDIR} COMPONENT development
+    # Hosts on a CMake older than file sets (3.23) find the headers through this.
+    INCLUDES DESTINATION ${VELTRIX_INSTALL_INCLUDEDIR})
 endfunction()

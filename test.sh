@@ -4,7 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 source tools/install-packages.sh
-install_packages "${BUILD_PACKAGES[@]}" libgtest-dev libgmock-dev valgrind locales
+# file: CPack's Debian generator sorts the packaged files with it.
+install_packages "${BUILD_PACKAGES[@]}" libgtest-dev libgmock-dev valgrind locales file
 
 # The number formatting tests check that output ignores a decimal-comma locale.
 if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then

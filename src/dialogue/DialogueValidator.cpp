@@ -27,16 +27,36 @@ bool IsTrue(const TValue& AValue)
   return AValue.AsString().compare(u"true", Qt::CaseInsensitive) == 0;
 }
 
+const QString IgnoreParameter = QStringLiteral("check-ignore");
+
+// Whether a property event has a parameter to set: the parameters that
+// silence findings do not count.
+bool NamesAProperty(const TVeltrixParametersMap& AParameters)
+{
+  for (const auto& [Name, Value] : AParameters)
+    if (!Name.startsWith(IgnoreParameter))
+      return true;
+  return false;
+}
+
 bool IsSilenced(const TVeltrixDialogueParameterizedItem* AElement, const QString& AKind)
 {
-  return IsTrue(AElement->GetParameter(QStringLiteral("check-ignore"))) ||
-         IsTrue(AElement->GetParameter(QStringLiteral("check-ignore:") + AKind));
+  return IsTrue(AElement->GetParameter(IgnoreParameter)) ||
+         IsTrue(AElement->GetParameter(IgnoreParameter + u':' + AKind));
 }
 
 bool HasText(const TVeltrixLanguageMap& AMap, const QString& ALanguage)
 {
   QString Text;
   return AMap.TryGetValue(ALanguage, Text) && !Text.isEmpty();
+}
+
+bool HasAnyText(const TVeltrixLanguageMap& AMap)
+{
+  for (const auto& [Language, Text] : AMap)
+    if (!Text.isEmpty())
+      return true;
+  return false;
 }
 
 // The languages of every item text of the system, "*" aside, sorted.
@@ -217,10 +237,7 @@ private:
     const TVeltrixLanguageMap& Text = *AItem->Text();
     if (HasText(Text, AnyLanguage))
       return;
-    bool Written = false;
-    for (const auto& [Language, Value] : Text)
-      Written = Written || !Value.isEmpty();
-    if (!Written)
+    if (!HasAnyText(Text))
       return;
     QStringList Missing;
     for (const QString& Language : FLanguages)
@@ -242,20 +259,19 @@ private:
                    .arg(AEvent->Ident(), AItem->Ident(), Target, Language));
       break;
     case TVeltrixDialogueEventKind::Method:
-    case TVeltrixDialogueEventKind::ObjProperty: {
-      bool Named = false;
-      for (const auto& [Language, Value] : *AEvent->Data())
-        Named = Named || !Value.isEmpty();
-      if (!Named)
+      // The data names the method; without it the event does nothing.
+      if (!HasAnyText(*AEvent->Data()))
         Later(TVeltrixFindingSeverity::Warning, Kind::EmptyEventData, AEvent, AEvent->Ident(), APath,
-              QStringLiteral("%1 event \"%2\" of item \"%3\" has no data, so it names nothing to %4")
-                .arg(AEvent->Kind() == TVeltrixDialogueEventKind::Method ? QStringLiteral("method")
-                                                                         : QStringLiteral("property"),
-                     AEvent->Ident(), AItem->Ident(),
-                     AEvent->Kind() == TVeltrixDialogueEventKind::Method ? QStringLiteral("call")
-                                                                         : QStringLiteral("set")));
+              QStringLiteral("method event \"%1\" of item \"%2\" has no data, so it names no method to call")
+                .arg(AEvent->Ident(), AItem->Ident()));
       break;
-    }
+    case TVeltrixDialogueEventKind::ObjProperty:
+      // A property event sets the property its first parameter names.
+      if (!NamesAProperty(*AEvent->Parameters()))
+        Later(TVeltrixFindingSeverity::Warning, Kind::EmptyEventData, AEvent, AEvent->Ident(), APath,
+              QStringLiteral("property event \"%1\" of item \"%2\" has no parameters, so it names no property to set")
+                .arg(AEvent->Ident(), AItem->Ident()));
+      break;
     default:
       break;
     }

@@ -99,9 +99,11 @@ const TCase Cases[] = {
    R"(<items><item id="back" kind="reference" ref="q"/></items></item></items></item>)",
    Warning(Kind::MissingText, "q", "1", R"(item "q" has no text in "de-de")")},
   {"EmptyMethodData", VX_ROUND("", R"(<events><event id="m" kind="method"><data><lang id="en-us"><![CDATA[]]></lang></data></event></events>)", ""),
-   Warning(Kind::EmptyEventData, "m", "1/1#1", R"(method event "m" of item "a" has no data, so it names nothing to call)")},
-  {"EmptyPropertyData", VX_ROUND("", R"(<events><event id="p" kind="property"/></events>)", ""),
-   Warning(Kind::EmptyEventData, "p", "1/1#1", R"(property event "p" of item "a" has no data, so it names nothing to set)")},
+   Warning(Kind::EmptyEventData, "m", "1/1#1", R"(method event "m" of item "a" has no data, so it names no method to call)")},
+  {"PropertyWithoutParameters",
+   VX_ROUND("", R"(<events><event id="p" kind="property"><data><lang id="*"><![CDATA[unused]]></lang></data></event>)"
+                R"(<event id="set" kind="property"><params><param name="Enabled">False</param></params></event></events>)", ""),
+   Warning(Kind::EmptyEventData, "p", "1/1#1", R"(property event "p" of item "a" has no parameters, so it names no property to set)")},
 };
 
 class DialogueValidatorKinds : public testing::TestWithParam<TCase>

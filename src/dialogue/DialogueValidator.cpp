@@ -100,10 +100,7 @@ public:
       Count(FDialogue->Characters()->Item(I)->Ident());
     for (int N = 0; N < FPlaces.size(); ++N)
       Inspect(N);
-    for (auto It = FIdents.cbegin(); It != FIdents.cend(); ++It)
-      if (It.value() > 1)
-        Report(Kind::DuplicateIdentifier, FDialogue, FDialogue->Ident(), QString(),
-               QStringLiteral("%1 elements share the identifier \"%2\"").arg(QString::number(It.value()), It.key()));
+    InspectSharedIdents();
     InspectRedirectCycles();
     InspectTimedCycles();
     InspectReachability();
@@ -155,13 +152,28 @@ private:
     return Steps.join(u'/');
   }
 
-  QString PathOf(const TVeltrixDialogueItem* AItem) const { return PathOf(FNumbers.value(AItem)); }
+  // Where an element sits: an item's number, and the 1-based position of an
+  // event in it (0 for the item); the dialogue itself is number -1. Its path
+  // text is made only for what is reported.
+  struct TWhere
+  {
+    int Number = -1;
+    int Event = 0;
+  };
+
+  QString PathOf(TWhere AWhere) const
+  {
+    if (AWhere.Number < 0)
+      return QString();
+    const QString Path = PathOf(AWhere.Number);
+    return AWhere.Event > 0 ? QStringLiteral("%1#%2").arg(Path).arg(AWhere.Event) : Path;
+  }
 
   void Inspect(int ANumber)
   {
     const TPlace& Place = FPlaces[ANumber];
     const TVeltrixDialogueItem* Item = Place.Item;
-    const QString Path = PathOf(ANumber);
+    const TWhere Path{ANumber};
     Count(Item->Ident());
     if (Item->Ident().isEmpty())
       Report(Kind::EmptyIdentifier, Item, Item->Ident(), Path,
@@ -172,7 +184,7 @@ private:
     InspectPlay(Item, Path);
     for (int E = 0; E < Item->Events()->Count(); ++E) {
       const TVeltrixDialogueItemEvent* Event = Item->Events()->Item(E);
-      const QString EventPath = QStringLiteral("%1#%2").arg(Path).arg(E + 1);
+      const TWhere EventPath{ANumber, E + 1};
       Count(Event->Ident());
       if (Event->Ident().isEmpty())
         Report(Kind::EmptyIdentifier, Event, Event->Ident(), EventPath,
@@ -181,7 +193,7 @@ private:
     }
   }
 
-  void InspectItem(const TVeltrixDialogueItem* AItem, const QString& APath)
+  void InspectItem(const TVeltrixDialogueItem* AItem, TWhere APath)
   {
     if (AItem->Kind() == TVeltrixDialogueItemKind::Reference) {
       const TVeltrixDialogueItem* Target = Find(AItem->Reference());
@@ -204,7 +216,7 @@ private:
 
   // What a player meets: a question with nothing to answer, a branch that
   // ends the dialogue, a text missing in a language others are written in.
-  void InspectPlay(const TVeltrixDialogueItem* AItem, const QString& APath)
+  void InspectPlay(const TVeltrixDialogueItem* AItem, TWhere APath)
   {
     const TVeltrixDialogueItemKind ItemKind = AItem->Kind();
     if (AItem->Enabled() && ItemKind == TVeltrixDialogueItemKind::Question && !HasEnabledChild(AItem, true))
@@ -232,7 +244,7 @@ private:
 
   // An item with some text, none for every language, lacks the languages
   // that other items of the system are written in.
-  void InspectTexts(const TVeltrixDialogueItem* AItem, const QString& APath)
+  void InspectTexts(const TVeltrixDialogueItem* AItem, TWhere APath)
   {
     const TVeltrixLanguageMap& Text = *AItem->Text();
     if (HasText(Text, AnyLanguage))
@@ -248,7 +260,7 @@ private:
             QStringLiteral("item \"%1\" has no text in %2").arg(AItem->Ident(), Missing.join(QStringLiteral(", "))));
   }
 
-  void InspectEvent(const TVeltrixDialogueItem* AItem, const TVeltrixDialogueItemEvent* AEvent, const QString& APath)
+  void InspectEvent(const TVeltrixDialogueItem* AItem, const TVeltrixDialogueItemEvent* AEvent, TWhere APath)
   {
     switch (AEvent->Kind()) {
     case TVeltrixDialogueEventKind::Redirect:
@@ -343,7 +355,7 @@ private:
   void ReportCycle(const char* AKind, int ANumber, const QString& AMessage)
   {
     const TVeltrixDialogueItem* Item = FPlaces[ANumber].Item;
-    Report(AKind, Item, Item->Ident(), PathOf(ANumber), AMessage);
+    Report(AKind, Item, Item->Ident(), TWhere{ANumber}, AMessage);
   }
 
   // The item that starts when AItem's display time runs out, if one does.
@@ -399,7 +411,7 @@ private:
     for (int N = 0; N < FPlaces.size(); ++N) {
       const TPlace& Place = FPlaces[N];
       if (!Reached[N] && Place.Item->Enabled() && (Place.Parent < 0 || Reached[Place.Parent]))
-        Later(TVeltrixFindingSeverity::Warning, Kind::Unreachable, Place.Item, Place.Item->Ident(), PathOf(N),
+        Later(TVeltrixFindingSeverity::Warning, Kind::Unreachable, Place.Item, Place.Item->Ident(), TWhere{N},
               QStringLiteral("no path from the start of the dialogue reaches item \"%1\"").arg(Place.Item->Ident()));
     }
   }
@@ -432,34 +444,46 @@ private:
 
   void Count(const QString& AIdent) { ++FIdents[AIdent]; }
 
+  // Identifiers used more than once, in order so that the findings come out
+  // the same every time.
+  void InspectSharedIdents()
+  {
+    QMap<QString, int> Shared;
+    for (auto It = FIdents.cbegin(); It != FIdents.cend(); ++It)
+      if (It.value() > 1)
+        Shared.insert(It.key(), It.value());
+    for (auto It = Shared.cbegin(); It != Shared.cend(); ++It)
+      Report(Kind::DuplicateIdentifier, FDialogue, FDialogue->Ident(), TWhere(),
+             QStringLiteral("%1 elements share the identifier \"%2\"").arg(QString::number(It.value()), It.key()));
+  }
+
   void Report(const char* AKind, const TVeltrixDialogueParameterizedItem* AElement, const QString& AIdent,
-              const QString& APath, const QString& AMessage)
+              TWhere APath, const QString& AMessage)
   {
     Add(FOut, TVeltrixFindingSeverity::Warning, AKind, AElement, AIdent, APath, AMessage);
   }
 
   // Findings of the later kinds come after those of the first ones.
   void Later(TVeltrixFindingSeverity ASeverity, const char* AKind, const TVeltrixDialogueParameterizedItem* AElement,
-             const QString& AIdent, const QString& APath, const QString& AMessage)
+             const QString& AIdent, TWhere APath, const QString& AMessage)
   {
     Add(FLater, ASeverity, AKind, AElement, AIdent, APath, AMessage);
   }
 
   void Add(TVeltrixDialogueFindings& AList, TVeltrixFindingSeverity ASeverity, const char* AKind,
-           const TVeltrixDialogueParameterizedItem* AElement, const QString& AIdent, const QString& APath,
+           const TVeltrixDialogueParameterizedItem* AElement, const QString& AIdent, TWhere APath,
            const QString& AMessage)
   {
     const QString KindName = QString::fromLatin1(AKind);
     if (!IsSilenced(AElement, KindName))
-      AList.append({ASeverity, KindName, FDialogue->Ident(), AIdent, APath, AMessage});
+      AList.append({ASeverity, KindName, FDialogue->Ident(), AIdent, PathOf(APath), AMessage});
   }
 
   const TVeltrixDialogue* FDialogue;
   const QStringList& FLanguages;
   TVeltrixDialogueFindings& FOut;
   TVeltrixDialogueFindings FLater;
-  // Ordered, so that the findings come out the same every time.
-  QMap<QString, int> FIdents;
+  QHash<QString, int> FIdents;
   // Every item in depth-first order, its number there, and the first item of each identifier.
   QList<TPlace> FPlaces;
   QHash<const TVeltrixDialogueItem*, int> FNumbers;

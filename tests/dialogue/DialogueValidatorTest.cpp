@@ -38,6 +38,12 @@ struct TCase
   TVeltrixDialogueFinding Expected;
 };
 
+// By name: gtest would otherwise print the bytes of the case, padding included.
+void PrintTo(const TCase& ACase, std::ostream* AOut)
+{
+  *AOut << ACase.Name;
+}
+
 TVeltrixDialogueFinding Warning(const char* AKind, const char* AElement, const char* APath, const char* AMessage)
 {
   return {TVeltrixFindingSeverity::Warning, QString::fromLatin1(AKind), QStringLiteral("d"),

@@ -6,9 +6,11 @@
 #include "CollectingReporter.h"
 
 #include "cli/CheckCommand.h"
+#include "cli/FindingsJson.h"
 #include "dialogue/Dialogue.h"
 #include "dialogue/DialogueItem.h"
 #include "dialogue/DialogueSystem.h"
+#include "dialogue/DialogueValidator.h"
 #include "dialogue/ManualClock.h"
 
 #include <QBuffer>
@@ -40,8 +42,8 @@ void BM_CheckOneDialogue(benchmark::State& AState)
   qsizetype Warnings = 0;
   for (auto _ : AState) {
     std::unique_ptr<TVeltrixDialogueSystem> System = LoadSystem(Bytes);
-    Warnings = TVeltrixCheckCommand::Warnings(*System).size();
-    benchmark::DoNotOptimize(TVeltrixCheckCommand::Summary(*System));
+    Warnings = TVeltrixDialogueValidator::Validate(*System).size();
+    benchmark::DoNotOptimize(TVeltrixCheckCommand::Summary(TVeltrixCheckCommand::Count(*System)));
   }
   AState.counters["warnings"] = double(Warnings);
 }

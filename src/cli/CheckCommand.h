@@ -4,21 +4,34 @@
 
 class TVeltrixTerminal;
 class TVeltrixDialogueSystem;
+struct TVeltrixSystemCounts;
 
 // "veltrix check": loads each file into a new system, reports its size and
-// what looks broken in it.
+// what the dialogue validator finds in it.
 class TVeltrixCheckCommand
 {
 public:
+  struct TOptions
+  {
+    QStringList Files;
+    // Warnings fail the check too.
+    bool Strict = false;
+    // Every kind of finding in the text form, notes included; without it the
+    // text shows the kinds the tool has always shown.
+    bool All = false;
+    // One JSON document with every finding in place of the text form.
+    bool Json = false;
+  };
+
   explicit TVeltrixCheckCommand(TVeltrixTerminal& ATerminal) : FTerminal(ATerminal) {}
 
-  // Exit status: 1 when a file failed (or, with AStrict, had warnings), else 0.
-  int Run(const QStringList& AFiles, bool AStrict);
+  // Exit status: 1 when a file failed or had errors (with Strict: or
+  // warnings among the findings shown), else 0.
+  int Run(const TOptions& AOptions);
 
+  static TVeltrixSystemCounts Count(const TVeltrixDialogueSystem& ASystem);
   // "D dialogues, C characters, I items, E events".
-  static QString Summary(const TVeltrixDialogueSystem& ASystem);
-  // One text per suspicious spot, in the order of the file.
-  static QStringList Warnings(const TVeltrixDialogueSystem& ASystem);
+  static QString Summary(const TVeltrixSystemCounts& ACounts);
 
 private:
   TVeltrixTerminal& FTerminal;

@@ -8,9 +8,16 @@
 namespace {
 
 const char* const Usage = R"(usage:
-  veltrix check [--strict] FILE...
+  veltrix check [--strict] [--all] [--format text|json] FILE...
       Loads each dialogue file and reports its size and suspicious spots.
-      Exit status 1 when a file fails to load (with --strict: or has warnings).
+      The text form (the default) shows references, speakers and redirects
+      that name nothing, identifiers used twice, stalls and loops; --all
+      adds questions without answers, unreachable items, missing texts,
+      method and property events without data, and notes on branches that
+      end the dialogue. --format json prints every finding of every file as
+      one JSON document on standard output instead.
+      Exit status 1 when a file fails to load or has errors (with --strict:
+      or warnings among the findings reported).
   veltrix play FILE [--dialogue ID] [--language CODE] [--choose LIST] [--transcript]
                     [--realtime] [--max-steps N]
       Plays one dialogue (the first, or the one named). Choices:
@@ -43,15 +50,31 @@ int Fail(TVeltrixTerminal& ATerminal, const QString& AMessage)
   return 2;
 }
 
-int Check(TVeltrixTerminal& ATerminal, QStringList AArgs)
+int Check(TVeltrixTerminal& ATerminal, const QStringList& AArgs)
 {
-  const bool Strict = AArgs.removeAll(QStringLiteral("--strict")) > 0;
-  for (const QString& Arg : AArgs)
-    if (Arg.startsWith(u"--"))
+  TVeltrixCheckCommand::TOptions Options;
+  for (qsizetype I = 0; I < AArgs.size(); ++I) {
+    const QString& Arg = AArgs[I];
+    if (Arg == u"--strict") {
+      Options.Strict = true;
+    } else if (Arg == u"--all") {
+      Options.All = true;
+    } else if (Arg == u"--format") {
+      if (I + 1 >= AArgs.size())
+        return Fail(ATerminal, QStringLiteral("%1 needs a value").arg(Arg));
+      const QString& Value = AArgs[++I];
+      if (Value != u"text" && Value != u"json")
+        return Fail(ATerminal, QStringLiteral("--format is text or json, not \"%1\"").arg(Value));
+      Options.Json = Value == u"json";
+    } else if (Arg.startsWith(u"--")) {
       return Fail(ATerminal, QStringLiteral("unknown option %1").arg(Arg));
-  if (AArgs.isEmpty())
+    } else {
+      Options.Files << Arg;
+    }
+  }
+  if (Options.Files.isEmpty())
     return Fail(ATerminal, QStringLiteral("check needs at least one file"));
-  return TVeltrixCheckCommand(ATerminal).Run(AArgs, Strict);
+  return TVeltrixCheckCommand(ATerminal).Run(Options);
 }
 
 int Play(TVeltrixTerminal& ATerminal, const QStringList& AArgs)

@@ -31,13 +31,16 @@ void TVeltrixTerminal::FileError(const QString& AFile, const QString& AMessage)
 
 void TVeltrixTerminal::FileError(const QString& AFile, const EVeltrixException& AError)
 {
+  FileError(AFile, ErrorMessage(AError));
+}
+
+QString TVeltrixTerminal::ErrorMessage(const EVeltrixException& AError)
+{
   const auto* Placed = dynamic_cast<const EMz_XmlPositionedError*>(&AError);
-  if (!Placed) {
-    FileError(AFile, AError.Message());
-    return;
-  }
-  FileError(AFile, QStringLiteral("%1 [\"%2\" at %3]")
-                     .arg(Placed->text(), Placed->filename(), QString::number(Placed->position())));
+  if (!Placed)
+    return AError.Message();
+  return QStringLiteral("%1 [\"%2\" at %3]")
+    .arg(Placed->text(), Placed->filename(), QString::number(Placed->position()));
 }
 
 bool TVeltrixTerminal::ReadLine(QString& ALine)

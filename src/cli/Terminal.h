@@ -17,6 +17,8 @@ public:
   // document adds the place: ["FILE" at POSITION].
   void FileError(const QString& AFile, const QString& AMessage);
   void FileError(const QString& AFile, const EVeltrixException& AError);
+  // An error's message with its place in the document, as FileError shows it.
+  static QString ErrorMessage(const EVeltrixException& AError);
   // Reads one line from standard input; false at its end.
   bool ReadLine(QString& ALine);
   // Whether a person types at standard input.

@@ -2,6 +2,8 @@
 #include "core/QtPrinters.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -170,6 +172,133 @@ TEST(VeltrixCheck, WarnsOfWhatStallsOrLoopsAPlay)
                      Warning + "display times and references alone move round a cycle, no answer or input breaks it: \"t1\" -> \"t2\" -> \"t1\"",
                    }));
   EXPECT_EQ(Veltrix({QStringLiteral("check"), QStringLiteral("--strict"), File}).Status, 1);
+}
+
+namespace {
+
+// A question whose second answer ends the dialogue, a flow text no path
+// reaches and a method event without a method; the text "de-de" is missing
+// once, and a parameter silences the unreached flow text of the second dialogue.
+const char* const Findings = R"(<?xml version="1.0"?>
+<dialogues id="s">
+<dialogue id="d">
+<items>
+<item id="q" kind="question">
+<text type="multilingual"><lang id="en-us"><![CDATA[Well?]]></lang><lang id="de-de"><![CDATA[Na?]]></lang></text>
+<events><event id="call" kind="method"/></events>
+<items>
+<item id="a" kind="answer"><text type="multilingual"><lang id="en-us"><![CDATA[Again]]></lang></text>
+<items><item id="back" kind="reference" ref="q"/><item id="lost" kind="reference" ref="q"/></items></item>
+<item id="bye" kind="answer"/>
+</items>
+</item>
+<item id="q" kind="flow" display-time="0"/>
+</items>
+</dialogue>
+<dialogue id="e">
+<items>
+<item id="ask" kind="question"><items><item id="ok" kind="answer"><items><item id="again" kind="reference" ref="ask"/>
+<item id="quiet" kind="reference" ref="ask"><params><param name="check-ignore:unreachable">True</param></params></item>
+</items></item></items></item>
+</items>
+</dialogue>
+</dialogues>)";
+
+} // namespace
+
+TEST(VeltrixCheck, ShowsTheLaterKindsOnRequest)
+{
+  QTemporaryDir Folder;
+  const QString File = Write(Folder, "findings.dia", Findings);
+  const QString Prefix = File + QStringLiteral(": ");
+  const QStringList Classic = {
+    Prefix + "2 dialogues, 0 characters, 10 items, 1 events",
+    Prefix + "warning: dialogue \"d\": 2 elements share the identifier \"q\"",
+  };
+  const TRun Plain = Veltrix({QStringLiteral("check"), File});
+  EXPECT_EQ(Plain.Status, 0);
+  EXPECT_EQ(Plain.Out, Classic);
+
+  const TRun All = Veltrix({QStringLiteral("check"), QStringLiteral("--all"), File});
+  EXPECT_EQ(All.Status, 0);
+  EXPECT_EQ(All.Out, Classic + QStringList({
+                       Prefix + "warning: dialogue \"d\": method event \"call\" of item \"q\" has no data, so it names no method to call",
+                       Prefix + "warning: dialogue \"d\": item \"a\" has no text in \"de-de\"",
+                       Prefix + "note: dialogue \"d\": answer \"bye\" ends the dialogue: no enabled item follows it",
+                       Prefix + "note: dialogue \"d\": flow text \"q\" ends the dialogue: no enabled item follows it",
+                       Prefix + "warning: dialogue \"d\": no path from the start of the dialogue reaches item \"lost\"",
+                     }));
+  // Notes never fail a check; with --strict the warnings shown do.
+  EXPECT_EQ(Veltrix({QStringLiteral("check"), QStringLiteral("--strict"), QStringLiteral("--all"), Sample("hello.dia")}).Status, 0);
+  EXPECT_EQ(Veltrix({QStringLiteral("check"), QStringLiteral("--strict"), QStringLiteral("--all"), File}).Status, 1);
+}
+
+TEST(VeltrixCheck, PrintsTheFindingsAsOneJsonDocument)
+{
+  QTemporaryDir Folder;
+  const QString File = Write(Folder, "findings.dia", Findings);
+  const QString Missing = Folder.filePath(QStringLiteral("missing.dia"));
+  QProcess Process;
+  Process.start(QStringLiteral(VELTRIX_BINARY), {QStringLiteral("check"), QStringLiteral("--format"), QStringLiteral("json"), File});
+  ASSERT_TRUE(Process.waitForFinished(30000));
+  EXPECT_EQ(Process.exitCode(), 0);
+  EXPECT_TRUE(Process.readAllStandardError().isEmpty());
+  const QString Json = QString::fromUtf8(Process.readAllStandardOutput());
+  auto Finding = [](const char* ASeverity, const char* AKind, const char* ADialogue, const char* AElement,
+                    const char* APath, const char* AMessage) {
+    return QStringLiteral(R"(        {
+          "severity": "%1",
+          "kind": "%2",
+          "dialogue": "%3",
+          "element": "%4",
+          "path": "%5",
+          "message": "%6"
+        })")
+      .arg(QLatin1String(ASeverity), QLatin1String(AKind), QLatin1String(ADialogue), QLatin1String(AElement),
+           QLatin1String(APath), QLatin1String(AMessage));
+  };
+  const QStringList Found = {
+    Finding("warning", "duplicate-identifier", "d", "d", "", R"(2 elements share the identifier \"q\")"),
+    Finding("warning", "empty-event-data", "d", "call", "1#1",
+            R"(method event \"call\" of item \"q\" has no data, so it names no method to call)"),
+    Finding("warning", "missing-text", "d", "a", "1/1", R"(item \"a\" has no text in \"de-de\")"),
+    Finding("note", "ends-dialogue", "d", "bye", "1/2", R"(answer \"bye\" ends the dialogue: no enabled item follows it)"),
+    Finding("note", "ends-dialogue", "d", "q", "2", R"(flow text \"q\" ends the dialogue: no enabled item follows it)"),
+    Finding("warning", "unreachable", "d", "lost", "1/1/2", R"(no path from the start of the dialogue reaches item \"lost\")"),
+  };
+  const QString Expected = QStringLiteral(R"({
+  "files": [
+    {
+      "file": "%1",
+      "dialogues": 2,
+      "characters": 0,
+      "items": 10,
+      "events": 1,
+      "findings": [
+%2
+      ]
+    }
+  ]
+}
+)").arg(File, Found.join(QStringLiteral(",\n")));
+  EXPECT_EQ(Json, Expected);
+
+  // A file that does not load is an entry with its error, in the order given, and fails the check.
+  const TRun Failed = Veltrix({QStringLiteral("check"), QStringLiteral("--format"), QStringLiteral("json"), Missing, File});
+  EXPECT_EQ(Failed.Status, 1);
+  EXPECT_TRUE(Failed.Err.isEmpty());
+  const QJsonArray Files = QJsonDocument::fromJson(Failed.Out.join(u'\n').toUtf8())[u"files"].toArray();
+  ASSERT_EQ(Files.size(), 2);
+  EXPECT_EQ(Files[0][u"file"].toString(), Missing);
+  EXPECT_TRUE(Files[0][u"error"].toString().startsWith(QStringLiteral("failed to open file"))) << Failed.Out.join(u'\n').toStdString();
+  EXPECT_EQ(Files[1][u"findings"].toArray().size(), Found.size());
+
+  // The text form is the default and can be named; other forms are refused.
+  EXPECT_EQ(Veltrix({QStringLiteral("check"), QStringLiteral("--format"), QStringLiteral("text"), File}).Out,
+            Veltrix({QStringLiteral("check"), File}).Out);
+  const TRun Wrong = Veltrix({QStringLiteral("check"), QStringLiteral("--format"), QStringLiteral("xml"), File});
+  EXPECT_EQ(Wrong.Status, 2);
+  EXPECT_EQ(Wrong.Err.value(0), QStringLiteral("veltrix: --format is text or json, not \"xml\""));
 }
 
 TEST(VeltrixPlay, PrintsTheTranscriptOfAChosenPath)

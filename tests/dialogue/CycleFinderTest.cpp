@@ -1,4 +1,4 @@
-#include "cli/CycleFinder.h"
+#include "dialogue/CycleFinder.h"
 
 #include <gtest/gtest.h>
 

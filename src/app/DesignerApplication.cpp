@@ -1,6 +1,7 @@
 #include "app/DesignerApplication.h"
 
 #include "authoring/DialogService.h"
+#include "authoring/VeltrixPictures.h"
 #include "core/UnhandledError.h"
 
 #include <QPalette>
@@ -39,6 +40,9 @@ TDesignerApplication::TDesignerApplication(int& AArgc, char** AArgv)
 {
   setOrganizationName(QStringLiteral("Veltrix"));
   setApplicationName(QStringLiteral("veltrix-designer"));
+  // Lets the desktop match the windows to the installed menu entry and icon.
+  setDesktopFileName(QStringLiteral("veltrix-designer"));
+  setWindowIcon(VeltrixApplicationIcon());
   // Not the application's display name: the platform would add that to
   // every window title that does not end with it, after the file's name.
   TVeltrixDialogService::SetCaption(QStringLiteral("Veltrix - Dialogue Designer"));

@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -421,4 +422,36 @@ QPixmap EditFallbackPicture(const QSize& ASize)
 QPixmap TrashFallbackPicture(const QSize& ASize)
 {
   return VeltrixPicture(QStringLiteral("trash-icon"), ASize);
+}
+
+QImage VeltrixApplicationIcon(int ASize)
+{
+  QImage Icon(ASize, ASize, QImage::Format_ARGB32_Premultiplied);
+  Icon.fill(Qt::transparent);
+  QPainter P(&Icon);
+  P.setRenderHint(QPainter::Antialiasing);
+  // The tile: the chart's dark ground, lit from the top, so the white picture
+  // reads on light and dark desktops alike.
+  const QRectF Tile(0.5, 0.5, ASize - 1.0, ASize - 1.0);
+  QLinearGradient Ground(Tile.topLeft(), Tile.bottomLeft());
+  Ground.setColorAt(0, QColor(0x3A, 0x5B, 0x8C));
+  Ground.setColorAt(1, QColor(0x1F, 0x2F, 0x4A));
+  P.setPen(Qt::NoPen);
+  P.setBrush(Ground);
+  const qreal Radius = ASize * 0.18;
+  P.drawRoundedRect(Tile, Radius, Radius);
+  // The picture fills the tile but for a margin; at the smallest sizes the
+  // margin shrinks so the lines keep whole pixels.
+  const int Margin = ASize <= 24 ? 1 : ASize / 8;
+  const QSize Inner(ASize - 2 * Margin, ASize - 2 * Margin);
+  P.drawPixmap(Margin, Margin, VeltrixPicture(QStringLiteral("dialogues"), Inner));
+  return Icon;
+}
+
+QIcon VeltrixApplicationIcon()
+{
+  QIcon Icon;
+  for (int Size : {16, 22, 24, 32, 48, 64, 128, 256})
+    Icon.addPixmap(QPixmap::fromImage(VeltrixApplicationIcon(Size)));
+  return Icon;
 }

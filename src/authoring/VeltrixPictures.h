@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QIcon>
+#include <QImage>
 #include <QPixmap>
 #include <QSize>
 #include <QString>
@@ -26,3 +28,8 @@ QPixmap LanguagePicture();
 // at the icon's size.
 QPixmap EditFallbackPicture(const QSize& ASize);
 QPixmap TrashFallbackPicture(const QSize& ASize);
+
+// The application's icon: the "dialogues" picture on a rounded tile, ASize
+// pixels square; and the icon holding it at the usual desktop sizes.
+QImage VeltrixApplicationIcon(int ASize);
+QIcon VeltrixApplicationIcon();

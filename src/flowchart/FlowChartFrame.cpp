@@ -164,6 +164,10 @@ TFlowChartPattern* TFlowChartFrame::CreatePatternFromTemplate(QObject* AParent, 
   TFlowChartPattern* Pattern = ClonePattern(AParent, Source);
   Pattern->SetTemplate(ATemplate);
   Pattern->SetInstance(AInstance);
+  if (AInstance) {
+    FPatternsByInstance.insert(AInstance, Pattern);
+    FIndexedInstances.insert(Pattern, AInstance);
+  }
   FBox->Content()->addItem(Pattern);
   Pattern->setVisible(true);
   // A placeholder position; the caller places the pattern.
@@ -214,12 +218,33 @@ void TFlowChartFrame::BoxDragDrop(QObject* ASource, const QPointF& APoint)
 
 void TFlowChartFrame::Clear()
 {
-  QList<QPointer<QObject>> Patterns;
+  // A handler run by a destructor may clear again: what is gone by then, or
+  // is being destroyed further up, is left alone.
+  QList<QPointer<TFlowChartPattern>> Patterns;
   for (QObject* Child : FBox->children())
-    if (qobject_cast<TFlowChartPattern*>(Child))
-      Patterns.append(Child);
-  for (const QPointer<QObject>& Pattern : Patterns)
-    delete Pattern.data();
+    if (auto* Pattern = qobject_cast<TFlowChartPattern*>(Child))
+      Patterns.append(Pattern);
+  for (const QPointer<TFlowChartPattern>& Pattern : Patterns)
+    if (Pattern && !Pattern->IsDestroying())
+      delete Pattern.data();
+}
+
+TFlowChartPattern* TFlowChartFrame::PatternOf(const QObject* AInstance) const
+{
+  TFlowChartPattern* Pattern = FPatternsByInstance.value(AInstance);
+  // An instance that died before its pattern may share its address with a newer one.
+  return Pattern && Pattern->Instance() == AInstance ? Pattern : nullptr;
+}
+
+void TFlowChartFrame::ForgetPattern(const TFlowChartPattern* APattern)
+{
+  const auto Indexed = FIndexedInstances.constFind(APattern);
+  if (Indexed == FIndexedInstances.cend())
+    return;
+  if (const auto Found = FPatternsByInstance.constFind(Indexed.value());
+      Found != FPatternsByInstance.cend() && Found.value() == APattern)
+    FPatternsByInstance.erase(Found);
+  FIndexedInstances.erase(Indexed);
 }
 
 TFlowChartPattern* TFlowChartFrame::FindPattern(const QObject* AInstance) const

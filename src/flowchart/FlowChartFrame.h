@@ -3,6 +3,7 @@
 #include "flowchart/FlowChartTypes.h"
 
 #include <QFrame>
+#include <QHash>
 #include <QIcon>
 #include <QPointer>
 #include <memory>
@@ -66,6 +67,12 @@ public:
   // Destroys every pattern the scroll box owns, with all they own and their lines.
   virtual void Clear();
   virtual TFlowChartPattern* FindPattern(const QObject* AInstance) const;
+  // The pattern built on this canvas for AInstance, at any depth; null if none.
+  // Kept as patterns are built and destroyed, so a look-up costs the same
+  // however large the chart.
+  TFlowChartPattern* PatternOf(const QObject* AInstance) const;
+  // What a pattern built here calls while it is destroyed.
+  void ForgetPattern(const TFlowChartPattern* APattern);
   // The content position shown at the view's top-left corner.
   virtual QPointF GetScrollOffset() const;
   // Scrolls so that the content's origin shows at the view's top-left corner.
@@ -95,4 +102,7 @@ private:
   QPointer<QObject> FManager;
   TFlowChartManagerInterface* FManagerInterface = nullptr;
   const QList<QIcon>* FImages = nullptr;
+  QHash<const QObject*, TFlowChartPattern*> FPatternsByInstance;
+  // The key each indexed pattern was filed under: its instance may die first.
+  QHash<const TFlowChartPattern*, const QObject*> FIndexedInstances;
 };

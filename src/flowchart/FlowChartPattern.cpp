@@ -82,6 +82,8 @@ void TFlowChartPattern::Release()
     return;
   FReleased = true;
   FDestroying = true;
+  if (TFlowChartFrame* Frame = FlowChart())
+    Frame->ForgetPattern(this);
   // Handlers run by the steps below must not throw out of a destructor.
   // Patterns moved in by dragging list their container as a line owner.
   QList<QPointer<TFlowChartPattern>> WereContained;

@@ -99,6 +99,53 @@ TEST_F(TChartFixture, ClearAndFindPatternSeeOnlyPatternsOfTheCanvas)
   EXPECT_TRUE(Box()->Content()->items().isEmpty());
 }
 
+TEST_F(TChartFixture, PatternOfFindsBuiltPatternsAtAnyDepthUntilTheyGo)
+{
+  TChartNode TopThing, ChildThing, Unbuilt;
+  TFlowChartPattern* Top = Frame->BuildPattern(Box(), Node, &TopThing);
+  TFlowChartPattern* Child = Frame->BuildPattern(Top, Node, &ChildThing);
+  Top->AttachPattern(Child);
+  EXPECT_EQ(Frame->PatternOf(&TopThing), Top);
+  EXPECT_EQ(Frame->PatternOf(&ChildThing), Child);
+  EXPECT_EQ(Frame->PatternOf(&Unbuilt), nullptr);
+  EXPECT_EQ(Frame->PatternOf(nullptr), nullptr) << "patterns without an instance are not filed";
+  delete Child;
+  EXPECT_EQ(Frame->PatternOf(&ChildThing), nullptr);
+  EXPECT_EQ(Frame->PatternOf(&TopThing), Top);
+  Frame->Clear();
+  EXPECT_EQ(Frame->PatternOf(&TopThing), nullptr);
+}
+
+TEST_F(TChartFixture, PatternOfForgetsAPatternWhoseInstanceDiedFirst)
+{
+  auto Thing = std::make_unique<TChartNode>();
+  const QObject* Address = Thing.get();
+  const QPointer<TFlowChartPattern> Pattern = Frame->BuildPattern(Box(), Node, Thing.get());
+  Thing.reset();
+  EXPECT_EQ(Frame->PatternOf(Address), nullptr);
+  delete Pattern.data();
+  TChartNode Later;
+  TFlowChartPattern* Rebuilt = Frame->BuildPattern(Box(), Node, &Later);
+  EXPECT_EQ(Frame->PatternOf(&Later), Rebuilt);
+}
+
+TEST_F(TChartFixture, AClearFromAHandlerOfAClearLeavesAlonePatternsGoingAlready)
+{
+  TFlowChartPattern* First = Build(Root);
+  TFlowChartPattern* Attached = Build(Node, First);
+  First->AttachPattern(Attached);
+  const QPointer<TFlowChartPattern> Second = Build(Root);
+  int Clears = 0;
+  First->OnUnattached = [&](TFlowChartPattern*, TFlowChartPattern*) {
+    if (Clears++ == 0)
+      Frame->Clear();
+  };
+  Frame->Clear();
+  EXPECT_EQ(Clears, 1);
+  EXPECT_FALSE(Second);
+  EXPECT_TRUE(Box()->Content()->items().isEmpty());
+}
+
 TEST_F(TChartFixture, ManagerAcceptsOnlyAManager)
 {
   QObject NotAManager;

@@ -7,6 +7,8 @@
 #include "flowchart/FlowChartPatternKinds.h"
 #include "flowchart/FlowChartTemplates.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGraphicsScene>
 #include <QLabel>
 #include <QMetaProperty>
@@ -221,6 +223,10 @@ void TFlowChartFrame::Clear()
   // A handler run by a destructor may clear again: what is gone by then, or
   // is being destroyed further up, is left alone.
   QList<QPointer<TFlowChartPattern>> Patterns;
+  // The scene polishes new items and files them in its index through calls it
+  // posts to itself; an item that goes before those ran is searched for among
+  // all the others waiting. Running them now lets each item leave at once.
+  QCoreApplication::sendPostedEvents(FBox->Content(), QEvent::MetaCall);
   for (QObject* Child : FBox->children())
     if (auto* Pattern = qobject_cast<TFlowChartPattern*>(Child))
       Patterns.append(Pattern);

@@ -437,6 +437,9 @@ TFlowChartContainerPattern* TVeltrixDialogueFlowChartFrame::LoadDialogue(TVeltri
 {
   const QScopedValueRollback Drawing(FDrawingChart, true);
   const THoldTreeUpdates Hold(this);
+  // Every item that joins or grows would rebuild all lines of its owner.
+  FFlowChart->HoldLineUpdates();
+  const auto ReleaseLines = qScopeGuard([this] { FFlowChart->ReleaseLineUpdates(); });
   FReferences.clear();
   FCurrentDialogue = ADlg;
   TFlowChartContainerPattern* Root =

@@ -87,6 +87,32 @@ void TFlowChartFrame::SetManager(QObject* AValue)
   FManagerInterface = Interface;
 }
 
+void TFlowChartFrame::HoldLineUpdates()
+{
+  ++FLineUpdateHolds;
+}
+
+void TFlowChartFrame::ReleaseLineUpdates()
+{
+  if (FLineUpdateHolds == 0 || --FLineUpdateHolds > 0)
+    return;
+  const QHash<const TFlowChartPattern*, QPointer<TFlowChartPattern>> Deferred = std::exchange(FDeferredLineUpdates, {});
+  for (const QPointer<TFlowChartPattern>& Pattern : Deferred)
+    if (Pattern && !Pattern->IsDestroying())
+      Pattern->UpdateOwnedLines();
+}
+
+bool TFlowChartFrame::DeferLineUpdate(TFlowChartPattern* APattern)
+{
+  if (FLineUpdateHolds == 0)
+    return false;
+  // A dead pattern's address may come back as a new pattern's.
+  QPointer<TFlowChartPattern>& Noted = FDeferredLineUpdates[APattern];
+  if (!Noted)
+    Noted = APattern;
+  return true;
+}
+
 void TFlowChartFrame::Refresh()
 {
   if (FManager && FManagerInterface)

@@ -80,6 +80,14 @@ public:
   // Scrolls so that the content position APoint (clamped to the content) shows at the top-left corner.
   void ScrollTo(const QPointF& APoint);
 
+  // While held (holds nest), a pattern whose lines would be rebuilt is noted
+  // instead, and each noted pattern rebuilds its lines once when the outermost
+  // hold ends: drawing a chart moves and grows a pattern many times.
+  void HoldLineUpdates();
+  void ReleaseLineUpdates();
+  // Whether APattern's lines wait for the hold to end; notes it if so.
+  bool DeferLineUpdate(TFlowChartPattern* APattern);
+
   // Has the manager rebuild its tree, if there is one.
   void Refresh();
   // Schedules a repaint of the canvas after its patterns or lines changed.
@@ -102,6 +110,8 @@ private:
   QPointer<QObject> FManager;
   TFlowChartManagerInterface* FManagerInterface = nullptr;
   const QList<QIcon>* FImages = nullptr;
+  int FLineUpdateHolds = 0;
+  QHash<const TFlowChartPattern*, QPointer<TFlowChartPattern>> FDeferredLineUpdates;
   QHash<const QObject*, TFlowChartPattern*> FPatternsByInstance;
   // The key each indexed pattern was filed under: its instance may die first.
   QHash<const TFlowChartPattern*, const QObject*> FIndexedInstances;

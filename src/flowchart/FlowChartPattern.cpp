@@ -328,6 +328,8 @@ void TFlowChartPattern::UpdateOwnerLines()
 
 void TFlowChartPattern::UpdateOwnLines()
 {
+  if (TFlowChartFrame* Frame = FlowChart(); Frame && Frame->DeferLineUpdate(this))
+    return;
   for (const auto& Pair : FLines)
     if (Pair->Line)
       UpdateLinkLine(Pair->Line, Pair->FromPattern, Pair->ToPattern, Pair->Color);

@@ -320,8 +320,11 @@ void TFlowChartPattern::DoUpdateLines()
 
 void TFlowChartPattern::UpdateOwnerLines()
 {
+  // Of an owner's lines only the one to this pattern depends on where it is;
+  // an owner may hold thousands.
   for (TFlowChartPattern* Owner : std::as_const(FLineOwners))
-    Owner->UpdateOwnLines();
+    if (PLinePair Pair = Owner->GetLinePair(this); Pair && Pair->Line)
+      Owner->UpdateLinkLine(Pair->Line, Pair->FromPattern, Pair->ToPattern, Pair->Color);
   if (TFlowChartFrame* Frame = FlowChart())
     Frame->Repaint();
 }

@@ -148,28 +148,29 @@ TEST_F(TChartFixture, AClearFromAHandlerOfAClearLeavesAlonePatternsGoingAlready)
 
 TEST_F(TChartFixture, HeldLineUpdatesRebuildTheNotedLinesOnceTheOutermostHoldEnds)
 {
+  // Attached patterns owned by the canvas, so that the owner moves alone.
   TFlowChartPattern* Owner = Build(Root);
-  TFlowChartPattern* Child = Build(Node, Owner, QPointF(0, 200));
-  TFlowChartPattern* Gone = Build(Node, Owner, QPointF(300, 200));
+  TFlowChartPattern* Child = Build(Node, nullptr, QPointF(0, 200));
+  TFlowChartPattern* Gone = Build(Node, nullptr, QPointF(300, 200));
   Owner->AttachPattern(Child);
   Owner->AttachPattern(Gone);
   TFlowChartLine* Line = Owner->GetLinePair(Child)->Line;
-  const QPointF Before = Line->AnchorPosTo();
+  const QPointF Before = Line->AnchorPosFrom();
   Frame->HoldLineUpdates();
   Frame->HoldLineUpdates();
-  Child->TranslatePosition(QPointF(400, 100));
+  Owner->TranslatePosition(QPointF(400, 100));
   Gone->TranslatePosition(QPointF(10, 10));
   delete Gone;
   Frame->ReleaseLineUpdates();
-  EXPECT_EQ(Line->AnchorPosTo(), Before) << "an inner hold ends without updating";
+  EXPECT_EQ(Line->AnchorPosFrom(), Before) << "an inner hold ends without updating";
   Frame->ReleaseLineUpdates();
-  const QPointF Released = Line->AnchorPosTo();
+  const QPointF Released = Line->AnchorPosFrom();
   EXPECT_NE(Released, Before);
   Owner->UpdateLines();
-  EXPECT_EQ(Line->AnchorPosTo(), Released) << "the end of the hold left the line as an update at once would";
+  EXPECT_EQ(Line->AnchorPosFrom(), Released) << "the end of the hold left the line as an update at once would";
   Frame->ReleaseLineUpdates();
-  Child->TranslatePosition(QPointF(0, 100));
-  EXPECT_NE(Line->AnchorPosTo(), Released) << "an unmatched release leaves updates immediate";
+  Owner->TranslatePosition(QPointF(0, 100));
+  EXPECT_NE(Line->AnchorPosFrom(), Released) << "an unmatched release leaves updates immediate";
 }
 
 TEST_F(TChartFixture, ManagerAcceptsOnlyAManager)

@@ -1,5 +1,7 @@
-// Draws generated dialogues of 500 and 2,000 items on the authoring chart:
-// loading a dialogue onto the chart, switching the language, moving a pattern.
+// Draws generated dialogues of 1,000, 10,000 and 20,000 items on the authoring
+// chart: loading a dialogue onto the chart, emptying it, switching the
+// language, moving a pattern; and the designer's window opening a dialogue
+// file of 1,000 and 10,000 items and closing it.
 //
 //   chart_bench [--benchmark_filter=...]
 //
@@ -12,7 +14,16 @@
 #include "dialogue/Dialogue.h"
 #include "dialogue/DialogueCollections.h"
 #include "dialogue/DialogueSystem.h"
+#include "flowchart/FlowChartBox.h"
 #include "flowchart/FlowChartFrame.h"
+
+#ifdef VELTRIX_BENCH_APP
+#include "app/MainWin.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#endif
 
 #include <QComboBox>
 #include <benchmark/benchmark.h>
@@ -34,6 +45,7 @@ struct TChart
   }
 
   TVeltrixDialogue* Dialogue() const { return System->Dialogues()->Item(0); }
+  bool IsEmpty() const { return Frame->FlowChart()->FlowChartBox()->findChildren<TFlowChartPattern*>().isEmpty(); }
 
   TVeltrixImageList Images;
   std::unique_ptr<TVeltrixDialogueSystem> System;
@@ -44,6 +56,13 @@ void SetItemsCounter(benchmark::State& AState, const TChart& AChart)
 {
   AState.counters["patterns"] =
     static_cast<double>(AChart.Frame->FlowChart()->findChildren<TFlowChartDialoguePattern*>().size());
+}
+
+// The sizes of the chart benchmarks. A large chart is drawn or emptied once per
+// iteration; the medians of repetitions (--benchmark_repetitions) are the figures.
+void ChartSizes(benchmark::internal::Benchmark* ABenchmark)
+{
+  ABenchmark->Arg(1000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 }
 
 void BM_LoadDialogue(benchmark::State& AState)
@@ -57,7 +76,24 @@ void BM_LoadDialogue(benchmark::State& AState)
   }
   SetItemsCounter(AState, Chart);
 }
-BENCHMARK(BM_LoadDialogue)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadDialogue)->Apply(ChartSizes)->Iterations(1);
+
+// Emptying the chart (closing the file, opening another, switching dialogues).
+void BM_ClearFlowChart(benchmark::State& AState)
+{
+  TChart Chart(static_cast<int>(AState.range(0)));
+  SetItemsCounter(AState, Chart);
+  for (auto _ : AState) {
+    AState.PauseTiming();
+    if (Chart.IsEmpty())
+      Chart.Frame->LoadDialogue(Chart.Dialogue());
+    AState.ResumeTiming();
+    Chart.Frame->ClearFlowChart();
+  }
+  if (!Chart.IsEmpty())
+    AState.SkipWithError("the chart was not emptied");
+}
+BENCHMARK(BM_ClearFlowChart)->Apply(ChartSizes)->Iterations(1);
 
 // en-us and de-de in turn: every pattern's text is looked up again.
 void BM_SwitchLanguage(benchmark::State& AState)
@@ -70,7 +106,7 @@ void BM_SwitchLanguage(benchmark::State& AState)
   }
   SetItemsCounter(AState, Chart);
 }
-BENCHMARK(BM_SwitchLanguage)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SwitchLanguage)->Apply(ChartSizes);
 
 // One of the dialogue pattern's attached items moves: the dialogue's lines
 // are rebuilt and the item's element takes the new position.
@@ -90,7 +126,39 @@ void BM_MovePattern(benchmark::State& AState)
   }
   AState.counters["owner_lines"] = static_cast<double>(Pattern->LineOwners().first()->Lines().size());
 }
-BENCHMARK(BM_MovePattern)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MovePattern)->Apply(ChartSizes);
+
+#ifdef VELTRIX_BENCH_APP
+// The designer's window, shown, opens a generated file of AItems items in one
+// dialogue and is closed: reading the file, drawing the chart, emptying it and
+// releasing the system. Recent files go to settings in a folder of its own.
+void BM_OpenAndCloseFile(benchmark::State& AState)
+{
+  const QTemporaryDir Folder;
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Folder.path());
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, Folder.path());
+  const int Items = static_cast<int>(AState.range(0));
+  const QString FileName = Folder.filePath(QStringLiteral("generated.dia"));
+  {
+    QFile File(FileName);
+    if (!File.open(QIODevice::WriteOnly) || File.write(SaveSystem(*GenerateDialogueSystem(Items, Items))) < 0) {
+      AState.SkipWithError("the generated file could not be written");
+      return;
+    }
+  }
+  for (auto _ : AState) {
+    AState.PauseTiming();
+    auto Window = std::make_unique<TMainWin>();
+    Window->resize(1600, 1000);
+    Window->show();
+    AState.ResumeTiming();
+    if (!Window->OpenFile(FileName))
+      AState.SkipWithError("the generated file did not open");
+    Window.reset();
+  }
+}
+BENCHMARK(BM_OpenAndCloseFile)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+#endif
 
 } // namespace
 

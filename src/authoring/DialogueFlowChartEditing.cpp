@@ -432,7 +432,6 @@ void TVeltrixDialogueFlowChartFrame::FollowRenamedElement(TFlowChartPattern* APa
 
 void TVeltrixDialogueFlowChartFrame::SyncReferenceLines()
 {
-  const QHash<QString, TFlowChartPattern*> ByIdent = PatternsByIdent();
   QList<QPointer<TFlowChartPattern>> Patterns;
   ForEachChartComponent([&](QObject* AObject) {
     if (auto* Pattern = qobject_cast<TFlowChartPattern*>(AObject))
@@ -445,7 +444,7 @@ void TVeltrixDialogueFlowChartFrame::SyncReferenceLines()
     if (!Item)
       continue;
     auto* Parent = qobject_cast<TFlowChartPattern*>(Pattern->parent());
-    TFlowChartPattern* Target = Item->Reference().isEmpty() ? nullptr : ByIdent.value(Item->Reference());
+    TFlowChartPattern* Target = Item->Reference().isEmpty() ? nullptr : ItemPatternByIdent(Item->Reference());
     if (Target == Pattern || Target == Parent)
       Target = nullptr;
     // The model already says what the reference is; lines that no longer match it go.

@@ -354,6 +354,9 @@ TFlowChartContainerPattern* TVeltrixDialogueFlowChartFrame::LoadDialogue(TVeltri
 {
   const QScopedValueRollback Drawing(FDrawingChart, true);
   const THoldTreeUpdates Hold(this);
+  // Every item that joins or grows would rebuild all lines of its owner.
+  FFlowChart->HoldLineUpdates();
+  const auto ReleaseLines = qScopeGuard([this] { FFlowChart->ReleaseLineUpdates(); });
   FReferences.clear();
   FCurrentDialogue = ADlg;
   TFlowChartContainerPattern* Root =
@@ -366,13 +369,11 @@ TFlowChartContainerPattern* TVeltrixDialogueFlowChartFrame::LoadDialogue(TVeltri
   TVeltrixDialogueItemCollection* Items = ADlg->Items();
   for (int I = 0; I < Items->Count(); ++I)
     Root->AttachPattern(LoadDialogueItem(Root, Items->Item(I)));
-  const QHash<QString, TFlowChartPattern*> ByIdent = FReferences.isEmpty() ? QHash<QString, TFlowChartPattern*>()
-                                                                           : PatternsByIdent();
   for (const TItemReference& Reference : std::as_const(FReferences)) {
     if (!Reference.FromItem)
       continue;
-    TFlowChartPattern* From = ByIdent.value(Reference.FromItem->Ident());
-    TFlowChartPattern* To = ByIdent.value(Reference.ToItem);
+    TFlowChartPattern* From = ItemPatternByIdent(Reference.FromItem->Ident());
+    TFlowChartPattern* To = ItemPatternByIdent(Reference.ToItem);
     // An item that refers to itself keeps the reference without a line.
     if (From && To && From != To)
       To->AttachPattern(From);
@@ -429,31 +430,47 @@ TFlowChartContainerPattern* TVeltrixDialogueFlowChartFrame::BuildElementPattern(
   return Pattern;
 }
 
-QHash<QString, TFlowChartPattern*> TVeltrixDialogueFlowChartFrame::PatternsByIdent() const
+TFlowChartPattern* TVeltrixDialogueFlowChartFrame::ItemPatternByIdent(const QString& AIdent) const
 {
-  // A reference names an item (an existing item links only below an item);
-  // the first one found, as FindPatternByIdent finds it.
-  QHash<QString, TFlowChartPattern*> ByIdent;
-  ForEachChartComponent([&](QObject* AObject) {
-    if (auto* Pattern = qobject_cast<TFlowChartPattern*>(AObject))
-      if (auto* Element = qobject_cast<TVeltrixDialogueItem*>(Pattern->Instance()))
-        ByIdent.insert(Element->Ident(), ByIdent.value(Element->Ident(), Pattern));
-    return true;
-  });
-  return ByIdent;
+  // The chart draws the items in the model's order, so the model's index finds
+  // the item whose pattern comes first.
+  return FCurrentDialogue ? FFlowChart->PatternOf(FCurrentDialogue->FindItem(AIdent)) : nullptr;
+}
+
+QObject* TVeltrixDialogueFlowChartFrame::ElementByIdent(const QString& AIdent) const
+{
+  if (!FCurrentDialogue)
+    return nullptr;
+  if (FElementsDialogue != FCurrentDialogue || FElementsGeneration != TVeltrixCollection::ShapeGeneration()) {
+    FElementsByIdent.clear();
+    const auto Note = [this](TVeltrixDialogueCustomItem* AElement) {
+      if (!FElementsByIdent.contains(AElement->Ident()))
+        FElementsByIdent.insert(AElement->Ident(), AElement);
+    };
+    // The chart's order: the dialogue, its characters, then each item followed
+    // by its events and its own items.
+    const auto NoteItems = [&Note](const auto& ASelf, TVeltrixDialogueItemCollection* AItems) -> void {
+      for (int I = 0; I < AItems->Count(); ++I) {
+        TVeltrixDialogueItem* Item = AItems->Item(I);
+        Note(Item);
+        for (int E = 0; E < Item->Events()->Count(); ++E)
+          Note(Item->Events()->Item(E));
+        ASelf(ASelf, Item->Items());
+      }
+    };
+    Note(FCurrentDialogue);
+    for (int I = 0; I < FCurrentDialogue->Characters()->Count(); ++I)
+      Note(FCurrentDialogue->Characters()->Item(I));
+    NoteItems(NoteItems, FCurrentDialogue->Items());
+    FElementsDialogue = FCurrentDialogue;
+    FElementsGeneration = TVeltrixCollection::ShapeGeneration();
+  }
+  return FElementsByIdent.value(AIdent);
 }
 
 TFlowChartPattern* TVeltrixDialogueFlowChartFrame::FindPatternByIdent(const QString& AIdent) const
 {
-  TFlowChartPattern* Found = nullptr;
-  ForEachChartComponent([&](QObject* AObject) {
-    if (auto* Pattern = qobject_cast<TFlowChartPattern*>(AObject))
-      if (auto* Element = qobject_cast<TVeltrixDialogueCustomItem*>(Pattern->Instance());
-          Element && Element->Ident() == AIdent)
-        Found = Pattern;
-    return Found == nullptr;
-  });
-  return Found;
+  return FFlowChart->PatternOf(ElementByIdent(AIdent));
 }
 
 void TVeltrixDialogueFlowChartFrame::Cleanup()
@@ -472,8 +489,11 @@ void TVeltrixDialogueFlowChartFrame::Cleanup()
 void TVeltrixDialogueFlowChartFrame::ClearFlowChart()
 {
   ForgetEdit();
-  VeltrixDialogueChart::ClearingFlowChart = true;
-  const auto Restore = qScopeGuard([] { VeltrixDialogueChart::ClearingFlowChart = false; });
+  // A clear may run inside another (a handler that clears): the outer one
+  // still needs the switch on when the inner one ends.
+  const QScopedValueRollback Clearing(VeltrixDialogueChart::ClearingFlowChart, true);
+  // Every pattern that goes would otherwise rebuild the whole structure tree.
+  const THoldTreeUpdates Hold(this);
   FFlowChart->Clear();
 }
 
@@ -814,7 +834,7 @@ void TVeltrixDialogueFlowChartFrame::LinkTypedReference(TFlowChartPattern* AChil
   auto* Item = qobject_cast<TVeltrixDialogueItem*>(AChild->Instance());
   if (!Item || Item->Reference().isEmpty() || AChild->CountLineOwners() != 1)
     return;
-  TFlowChartPattern* Target = PatternsByIdent().value(Item->Reference());
+  TFlowChartPattern* Target = ItemPatternByIdent(Item->Reference());
   if (Target && Target != AChild && !Target->IsAttached(AChild))
     Target->AttachPattern(AChild);
 }

@@ -202,8 +202,11 @@ private:
   QWidget* NewDisplayNameEdit(TVeltrixDialogueItem* AItem) const;
   void WatchEditedElement(QObject* AElement);
   void DetachReferenceLines(TFlowChartPattern* APattern);
-  // The first item pattern, depth first in ownership order, of each identifier.
-  QHash<QString, TFlowChartPattern*> PatternsByIdent() const;
+  // The pattern of the first item of the shown dialogue, depth first, with the identifier AIdent.
+  TFlowChartPattern* ItemPatternByIdent(const QString& AIdent) const;
+  // The first element of the shown dialogue with the identifier AIdent, in
+  // the order the chart draws them; kept until the model's shape changes.
+  QObject* ElementByIdent(const QString& AIdent) const;
   // Draws the reference that a new item was given when it was created.
   void LinkTypedReference(TFlowChartPattern* AChild);
   // Makes every item's second line follow its Reference, as drawing the dialogue anew would.
@@ -239,6 +242,9 @@ private:
   bool FModified = false;
   bool FDrawingChart = false;
   QMetaObject::Connection FEditedWatch;
+  mutable QHash<QString, QObject*> FElementsByIdent;
+  mutable quint64 FElementsGeneration = 0;
+  mutable const TVeltrixDialogue* FElementsDialogue = nullptr;
   int FTreeUpdateHolds = 0;
   bool FTreeUpdatePending = false;
 };

@@ -8,6 +8,8 @@
 #include "flowchart/FlowChartPolicy.h"
 #include "flowchart/FlowChartTemplates.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGraphicsScene>
 #include <QLabel>
 #include <QMetaProperty>
@@ -84,6 +86,32 @@ void TFlowChartFrame::SetManager(QObject* AValue)
     return;
   FManager = AValue;
   FManagerInterface = Interface;
+}
+
+void TFlowChartFrame::HoldLineUpdates()
+{
+  ++FLineUpdateHolds;
+}
+
+void TFlowChartFrame::ReleaseLineUpdates()
+{
+  if (FLineUpdateHolds == 0 || --FLineUpdateHolds > 0)
+    return;
+  const QHash<const TFlowChartPattern*, QPointer<TFlowChartPattern>> Deferred = std::exchange(FDeferredLineUpdates, {});
+  for (const QPointer<TFlowChartPattern>& Pattern : Deferred)
+    if (Pattern && !Pattern->IsDestroying())
+      Pattern->UpdateOwnedLines();
+}
+
+bool TFlowChartFrame::DeferLineUpdate(TFlowChartPattern* APattern)
+{
+  if (FLineUpdateHolds == 0)
+    return false;
+  // A dead pattern's address may come back as a new pattern's.
+  QPointer<TFlowChartPattern>& Noted = FDeferredLineUpdates[APattern];
+  if (!Noted)
+    Noted = APattern;
+  return true;
 }
 
 void TFlowChartFrame::Refresh()
@@ -224,6 +252,10 @@ TFlowChartPattern* TFlowChartFrame::CreatePatternFromTemplate(QObject* AParent, 
   TFlowChartPattern* Pattern = ClonePattern(AParent, Source);
   Pattern->SetTemplate(ATemplate);
   Pattern->SetInstance(AInstance);
+  if (AInstance) {
+    FPatternsByInstance.insert(AInstance, Pattern);
+    FIndexedInstances.insert(Pattern, AInstance);
+  }
   FBox->Content()->addItem(Pattern);
   Pattern->setVisible(true);
   // A placeholder position; the caller places the pattern.
@@ -271,12 +303,37 @@ void TFlowChartFrame::BoxDragDrop(QObject* ASource, const QPointF& APoint)
 
 void TFlowChartFrame::Clear()
 {
-  QList<QPointer<QObject>> Patterns;
+  // A handler run by a destructor may clear again: what is gone by then, or
+  // is being destroyed further up, is left alone.
+  QList<QPointer<TFlowChartPattern>> Patterns;
+  // The scene polishes new items and files them in its index through calls it
+  // posts to itself; an item that goes before those ran is searched for among
+  // all the others waiting. Running them now lets each item leave at once.
+  QCoreApplication::sendPostedEvents(FBox->Content(), QEvent::MetaCall);
   for (QObject* Child : FBox->children())
-    if (qobject_cast<TFlowChartPattern*>(Child))
-      Patterns.append(Child);
-  for (const QPointer<QObject>& Pattern : Patterns)
-    delete Pattern.data();
+    if (auto* Pattern = qobject_cast<TFlowChartPattern*>(Child))
+      Patterns.append(Pattern);
+  for (const QPointer<TFlowChartPattern>& Pattern : Patterns)
+    if (Pattern && !Pattern->IsDestroying())
+      delete Pattern.data();
+}
+
+TFlowChartPattern* TFlowChartFrame::PatternOf(const QObject* AInstance) const
+{
+  TFlowChartPattern* Pattern = FPatternsByInstance.value(AInstance);
+  // An instance that died before its pattern may share its address with a newer one.
+  return Pattern && Pattern->Instance() == AInstance ? Pattern : nullptr;
+}
+
+void TFlowChartFrame::ForgetPattern(const TFlowChartPattern* APattern)
+{
+  const auto Indexed = FIndexedInstances.constFind(APattern);
+  if (Indexed == FIndexedInstances.cend())
+    return;
+  if (const auto Found = FPatternsByInstance.constFind(Indexed.value());
+      Found != FPatternsByInstance.cend() && Found.value() == APattern)
+    FPatternsByInstance.erase(Found);
+  FIndexedInstances.erase(Indexed);
 }
 
 TFlowChartPattern* TFlowChartFrame::FindPattern(const QObject* AInstance) const

@@ -4,6 +4,7 @@
 #include "flowchart/FlowChartTypes.h"
 
 #include <QFrame>
+#include <QHash>
 #include <QIcon>
 #include <QPointer>
 #include <memory>
@@ -76,12 +77,26 @@ public:
   // Destroys every pattern the scroll box owns, with all they own and their lines.
   virtual void Clear();
   virtual TFlowChartPattern* FindPattern(const QObject* AInstance) const;
+  // The pattern built on this canvas for AInstance, at any depth; null if none.
+  // Kept as patterns are built and destroyed, so a look-up costs the same
+  // however large the chart.
+  TFlowChartPattern* PatternOf(const QObject* AInstance) const;
+  // What a pattern built here calls while it is destroyed.
+  void ForgetPattern(const TFlowChartPattern* APattern);
   // The content position shown at the view's top-left corner.
   virtual QPointF GetScrollOffset() const;
   // Scrolls so that the content's origin shows at the view's top-left corner.
   void ScrollToOrigin();
   // Scrolls so that the content position APoint (clamped to the content) shows at the top-left corner.
   void ScrollTo(const QPointF& APoint);
+
+  // While held (holds nest), a pattern whose lines would be rebuilt is noted
+  // instead, and each noted pattern rebuilds its lines once when the outermost
+  // hold ends: drawing a chart moves and grows a pattern many times.
+  void HoldLineUpdates();
+  void ReleaseLineUpdates();
+  // Whether APattern's lines wait for the hold to end; notes it if so.
+  bool DeferLineUpdate(TFlowChartPattern* APattern);
 
   // Has the manager rebuild its tree, if there is one.
   void Refresh();
@@ -106,4 +121,9 @@ private:
   TFlowChartManagerInterface* FManagerInterface = nullptr;
   TFlowChartPolicy* FPolicy = nullptr;
   const QList<QIcon>* FImages = nullptr;
+  int FLineUpdateHolds = 0;
+  QHash<const TFlowChartPattern*, QPointer<TFlowChartPattern>> FDeferredLineUpdates;
+  QHash<const QObject*, TFlowChartPattern*> FPatternsByInstance;
+  // The key each indexed pattern was filed under: its instance may die first.
+  QHash<const TFlowChartPattern*, const QObject*> FIndexedInstances;
 };

@@ -83,6 +83,8 @@ void TFlowChartPattern::Release()
     return;
   FReleased = true;
   FDestroying = true;
+  if (TFlowChartFrame* Frame = FlowChart())
+    Frame->ForgetPattern(this);
   // Patterns moved in by dragging list their container as a line owner.
   QList<QPointer<TFlowChartPattern>> WereContained;
   for (TFlowChartPattern* C : std::as_const(FContained))
@@ -318,14 +320,19 @@ void TFlowChartPattern::DoUpdateLines()
 
 void TFlowChartPattern::UpdateOwnerLines()
 {
+  // Of an owner's lines only the one to this pattern depends on where it is;
+  // an owner may hold thousands.
   for (TFlowChartPattern* Owner : std::as_const(FLineOwners))
-    Owner->UpdateOwnLines();
+    if (PLinePair Pair = Owner->GetLinePair(this); Pair && Pair->Line)
+      Owner->UpdateLinkLine(Pair->Line, Pair->FromPattern, Pair->ToPattern, Pair->Color);
   if (TFlowChartFrame* Frame = FlowChart())
     Frame->Repaint();
 }
 
 void TFlowChartPattern::UpdateOwnLines()
 {
+  if (TFlowChartFrame* Frame = FlowChart(); Frame && Frame->DeferLineUpdate(this))
+    return;
   for (const auto& Pair : FLines)
     if (Pair->Line)
       UpdateLinkLine(Pair->Line, Pair->FromPattern, Pair->ToPattern, Pair->Color);

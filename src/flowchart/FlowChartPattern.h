@@ -125,6 +125,8 @@ public:
   void UpdateAbsolutePosition(const QPointF& APoint);
   void AdjustHeight();
   void UpdateLines();
+  // Rebuilds only the lines this pattern owns, not those to its line owners.
+  void UpdateOwnedLines() { UpdateOwnLines(); }
   QPointF GetLineAnchor(TFlowChartPatternAnchorKind AKind) const;
 
   // --- relations

@@ -192,6 +192,30 @@ TEST_F(TFrameLoading, SwitchingDialoguesRedrawsOnlyForAnotherOne)
   EXPECT_EQ(Tavern->Characters()->Count(), 2);
 }
 
+TEST_F(TFrameLoading, AClearFromWithinAClearStillLeavesTheModelAlone)
+{
+  Open("tavern.dia");
+  TVeltrixDialogue* Tavern = Frame->CurrentDialogue();
+  QList<TVeltrixDialogueItem*> Before;
+  CollectItems(Tavern->Items(), Before);
+  // A handler that empties the chart while the dialogue's pattern lets go of its
+  // items, before the item patterns themselves go.
+  int Clears = 0;
+  PatternOf("tavern")->OnUnattached = [&](TFlowChartPattern*, TFlowChartPattern*) {
+    if (Clears++ == 0)
+      Frame->ClearFlowChart();
+  };
+  Frame->ClearFlowChart();
+  EXPECT_GT(Clears, 0);
+  EXPECT_FALSE(VeltrixDialogueChart::ClearingFlowChart);
+  EXPECT_EQ(PatternsOnChart(Frame.get()), 0);
+  QList<TVeltrixDialogueItem*> After;
+  CollectItems(Tavern->Items(), After);
+  EXPECT_EQ(After, Before);
+  EXPECT_EQ(Tavern->Characters()->Count(), 2);
+  EXPECT_FALSE(Frame->Modified());
+}
+
 TEST_F(TFrameLoading, ShowingASystemOrADialogueScrollsTheChartToItsDialogue)
 {
   struct TCase

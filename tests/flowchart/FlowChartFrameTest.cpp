@@ -100,6 +100,80 @@ TEST_F(TChartFixture, ClearAndFindPatternSeeOnlyPatternsOfTheCanvas)
   EXPECT_TRUE(Box()->Content()->items().isEmpty());
 }
 
+TEST_F(TChartFixture, PatternOfFindsBuiltPatternsAtAnyDepthUntilTheyGo)
+{
+  TChartNode TopThing, ChildThing, Unbuilt;
+  TFlowChartPattern* Top = Frame->BuildPattern(Box(), Node, &TopThing);
+  TFlowChartPattern* Child = Frame->BuildPattern(Top, Node, &ChildThing);
+  Top->AttachPattern(Child);
+  EXPECT_EQ(Frame->PatternOf(&TopThing), Top);
+  EXPECT_EQ(Frame->PatternOf(&ChildThing), Child);
+  EXPECT_EQ(Frame->PatternOf(&Unbuilt), nullptr);
+  EXPECT_EQ(Frame->PatternOf(nullptr), nullptr) << "patterns without an instance are not filed";
+  delete Child;
+  EXPECT_EQ(Frame->PatternOf(&ChildThing), nullptr);
+  EXPECT_EQ(Frame->PatternOf(&TopThing), Top);
+  Frame->Clear();
+  EXPECT_EQ(Frame->PatternOf(&TopThing), nullptr);
+}
+
+TEST_F(TChartFixture, PatternOfForgetsAPatternWhoseInstanceDiedFirst)
+{
+  auto Thing = std::make_unique<TChartNode>();
+  const QObject* Address = Thing.get();
+  const QPointer<TFlowChartPattern> Pattern = Frame->BuildPattern(Box(), Node, Thing.get());
+  Thing.reset();
+  EXPECT_EQ(Frame->PatternOf(Address), nullptr);
+  delete Pattern.data();
+  TChartNode Later;
+  TFlowChartPattern* Rebuilt = Frame->BuildPattern(Box(), Node, &Later);
+  EXPECT_EQ(Frame->PatternOf(&Later), Rebuilt);
+}
+
+TEST_F(TChartFixture, AClearFromAHandlerOfAClearLeavesAlonePatternsGoingAlready)
+{
+  TFlowChartPattern* First = Build(Root);
+  TFlowChartPattern* Attached = Build(Node, First);
+  First->AttachPattern(Attached);
+  const QPointer<TFlowChartPattern> Second = Build(Root);
+  int Clears = 0;
+  First->OnUnattached = [&](TFlowChartPattern*, TFlowChartPattern*) {
+    if (Clears++ == 0)
+      Frame->Clear();
+  };
+  Frame->Clear();
+  EXPECT_EQ(Clears, 1);
+  EXPECT_FALSE(Second);
+  EXPECT_TRUE(Box()->Content()->items().isEmpty());
+}
+
+TEST_F(TChartFixture, HeldLineUpdatesRebuildTheNotedLinesOnceTheOutermostHoldEnds)
+{
+  // Attached patterns owned by the canvas, so that the owner moves alone.
+  TFlowChartPattern* Owner = Build(Root);
+  TFlowChartPattern* Child = Build(Node, nullptr, QPointF(0, 200));
+  TFlowChartPattern* Gone = Build(Node, nullptr, QPointF(300, 200));
+  Owner->AttachPattern(Child);
+  Owner->AttachPattern(Gone);
+  TFlowChartLine* Line = Owner->GetLinePair(Child)->Line;
+  const QPointF Before = Line->AnchorPosFrom();
+  Frame->HoldLineUpdates();
+  Frame->HoldLineUpdates();
+  Owner->TranslatePosition(QPointF(400, 100));
+  Gone->TranslatePosition(QPointF(10, 10));
+  delete Gone;
+  Frame->ReleaseLineUpdates();
+  EXPECT_EQ(Line->AnchorPosFrom(), Before) << "an inner hold ends without updating";
+  Frame->ReleaseLineUpdates();
+  const QPointF Released = Line->AnchorPosFrom();
+  EXPECT_NE(Released, Before);
+  Owner->UpdateLines();
+  EXPECT_EQ(Line->AnchorPosFrom(), Released) << "the end of the hold left the line as an update at once would";
+  Frame->ReleaseLineUpdates();
+  Owner->TranslatePosition(QPointF(0, 100));
+  EXPECT_NE(Line->AnchorPosFrom(), Released) << "an unmatched release leaves updates immediate";
+}
+
 TEST_F(TChartFixture, ManagerAcceptsOnlyAManager)
 {
   QObject NotAManager;

@@ -220,6 +220,9 @@ TEST_F(FlowChartPatternHeight, GrowsByEachContainedPatternAndShrinksAgain)
   EXPECT_EQ(HeightSeenByOnUncontained, 152);
   // S keeps its parent and owner.
   EXPECT_EQ(Parts[1]->parent(), Box());
+  // The handlers write to this test's locals; the fixture's clear runs after they are gone.
+  Container->OnContained = nullptr;
+  Container->OnUncontained = nullptr;
 }
 
 TEST_F(FlowChartPatternHeight, CountsMarginsAndFallsBackToTheTemplateHeight)

@@ -140,4 +140,6 @@ private:
   QPointer<TFlowChartLineLayer> FLayer;
   // Where the layer last drew the line, in scene coordinates.
   QRectF FLayerArea;
+  // Where the layer keeps this line, so it goes without a search.
+  std::size_t FLayerSlot = 0;
 };

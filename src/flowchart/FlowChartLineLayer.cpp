@@ -256,23 +256,32 @@ TFlowChartLineLayer::~TFlowChartLineLayer()
 {
   // Lines that outlive the layer paint themselves again.
   for (TFlowChartLine* Line : FLines)
-    Line->DetachFromLayer();
+    if (Line)
+      Line->DetachFromLayer();
 }
 
 void TFlowChartLineLayer::AddLine(TFlowChartLine* ALine, QGraphicsScene* AScene)
 {
   if (!scene())
     AScene->addItem(this);
+  ALine->FLayerSlot = FLines.size();
   FLines.push_back(ALine);
   LineChanged(QRectF(), ALine->FLayerArea);
 }
 
 void TFlowChartLineLayer::RemoveLine(TFlowChartLine* ALine)
 {
-  const auto It = std::find(FLines.rbegin(), FLines.rend(), ALine);
-  if (It == FLines.rend())
+  const std::size_t Slot = ALine->FLayerSlot;
+  if (Slot >= FLines.size() || FLines[Slot] != ALine)
     return;
-  FLines.erase(std::next(It).base());
+  FLines[Slot] = nullptr;
+  ++FEmptySlots;
+  if (FEmptySlots == FLines.size()) {
+    FLines.clear();
+    FEmptySlots = 0;
+  } else if (FEmptySlots * 2 > FLines.size()) {
+    CloseEmptySlots();
+  }
   LineChanged(ALine->FLayerArea, QRectF());
   // An empty canvas holds no items.
   if (FLines.empty() && scene()) {
@@ -281,6 +290,14 @@ void TFlowChartLineLayer::RemoveLine(TFlowChartLine* ALine)
     FPicture = QPixmap();
     FPictureView = nullptr;
   }
+}
+
+void TFlowChartLineLayer::CloseEmptySlots()
+{
+  std::erase(FLines, nullptr);
+  FEmptySlots = 0;
+  for (std::size_t Slot = 0; Slot < FLines.size(); ++Slot)
+    FLines[Slot]->FLayerSlot = Slot;
 }
 
 void TFlowChartLineLayer::LineChanged(const QRectF& AOld, const QRectF& ANew)
@@ -307,7 +324,8 @@ void TFlowChartLineLayer::FitBounds()
   FMayShrink = false;
   QRectF Fit;
   for (const TFlowChartLine* Line : FLines)
-    Fit |= Line->FLayerArea;
+    if (Line)
+      Fit |= Line->FLayerArea;
   if (Fit == FBounds)
     return;
   prepareGeometryChange();
@@ -387,7 +405,7 @@ void TFlowChartLineLayer::DrawLines(QPainter& APainter, const QRectF& AArea) con
   QPen SharedPen(Qt::NoPen);
   QPainterPath Own;
   for (const TFlowChartLine* Line : FLines) {
-    if (!Line->isVisible() || !Line->FLayerArea.intersects(Area))
+    if (!Line || !Line->isVisible() || !Line->FLayerArea.intersects(Area))
       continue;
     const QPen Pen = Line->Pen();
     if (Pen != SharedPen) {

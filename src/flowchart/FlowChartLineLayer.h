@@ -48,8 +48,12 @@ private:
   void DrawLines(QPainter& APainter, const QRectF& AArea) const;
   // Brings the picture up to date for a view showing the scene under ATransform.
   void UpdatePicture(const QWidget& AView, const QTransform& ATransform);
+  void CloseEmptySlots();
 
+  // A line that goes leaves an empty slot, so that each line goes at once and
+  // the rest keep their order; the slots are closed up once half are empty.
   std::vector<TFlowChartLine*> FLines;
+  std::size_t FEmptySlots = 0;
   // Holds the lines' areas, and no more than that after FitBounds.
   QRectF FBounds;
   bool FMayShrink = false;

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QScrollBar>
+#include <QSet>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -69,9 +70,16 @@ struct TLinkedCanvas
   QPoint At(const QPointF& AScenePoint) const { return Box()->mapFromScene(AScenePoint) + Box()->pos(); }
 
   // The points of a line's straight start, one pixel apart, in the scene.
-  static QList<QPointF> StraightStart(const TFlowChartLine* ALine)
+  static QList<QPointF> StraightStart(const TFlowChartLine* ALine) { return StraightPiece(ALine, 0); }
+  // The same for its straight end, into the pattern it leads to.
+  static QList<QPointF> StraightEnd(const TFlowChartLine* ALine)
   {
-    const QPointF From = ALine->mapToScene(ALine->PathPoints()[0]), To = ALine->mapToScene(ALine->PathPoints()[1]);
+    return StraightPiece(ALine, ALine->PathPoints().size() - 2);
+  }
+  static QList<QPointF> StraightPiece(const TFlowChartLine* ALine, qsizetype AFirst)
+  {
+    const QPointF From = ALine->mapToScene(ALine->PathPoints()[AFirst]);
+    const QPointF To = ALine->mapToScene(ALine->PathPoints()[AFirst + 1]);
     QList<QPointF> Out;
     const int Steps = static_cast<int>(QLineF(From, To).length());
     for (int I = 2; I < Steps - 2; ++I)
@@ -193,6 +201,39 @@ TEST(FlowChartLineLayer, ALineChangeReachesTheScreenAndLeavesNothingBehind)
     EXPECT_NE(After, Before);
     EXPECT_EQ(After, Fresh.Picture());
     Case.Check(Shown, After);
+  }
+}
+
+// Lines that go, from the middle of those drawn and in any order, leave the
+// others drawn; the layer closes up the gaps they leave on the way.
+TEST(FlowChartLineLayer, LinesGoingInAnyOrderLeaveTheOthersDrawn)
+{
+  TLinkedCanvas Canvas;
+  Canvas.Frame->resize(1600, 1000);
+  QList<TFlowChartPattern*> Children;
+  for (int I = 0; I < 6; ++I) {
+    Children << Canvas.Build(QPointF(20 + I * 250, 640));
+    Canvas.X->AttachPattern(Children.last());
+  }
+  QList<QList<QPointF>> Ends;
+  for (TFlowChartPattern* Child : Children)
+    Ends << TLinkedCanvas::StraightEnd(Canvas.Line(Canvas.X, Child));
+  QSet<int> Gone;
+  for (int Going : {2, 4, 3, 0, 5}) {
+    delete Children[Going];
+    Gone << Going;
+    Canvas.Settle();
+    const QImage Picture = Canvas.Picture();
+    for (int I = 0; I < Children.size(); ++I) {
+      SCOPED_TRACE(testing::Message() << "after child " << Going << " went, line to child " << I);
+      ASSERT_GT(Ends[I].size(), 5);
+      // Another line may cross where a line went.
+      if (Gone.contains(I))
+        EXPECT_GT(GapsAlong(Canvas, Picture, Ends[I]), Ends[I].size() * 3 / 4);
+      else
+        EXPECT_EQ(GapsAlong(Canvas, Picture, Ends[I]), 0);
+    }
+    EXPECT_EQ(GapsAlong(Canvas, Picture, TLinkedCanvas::StraightStart(Canvas.Line(Canvas.X, Canvas.S))), 0);
   }
 }
 

@@ -4,6 +4,7 @@
 #include "authoring/DialogService.h"
 #include "authoring/DialogueFlowChartFrame.h"
 #include "authoring/DialogueSandboxFrame.h"
+#include "authoring/ProblemsPanel.h"
 #include "core/UnhandledError.h"
 #include "dialogue/DialogueSystem.h"
 
@@ -14,10 +15,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -98,6 +101,10 @@ TMainWin::TMainWin(QWidget* AParent)
   FormCreate();
   connect(FTabControl, &QTabWidget::currentChanged, this, [this] { ReportingErrors([this] { TabControl1Change(); }); });
   connect(FFlowChart, &TVeltrixDialogueFlowChartFrame::ModifiedChanged, this, [this] { UpdateTitle(); });
+  FProblemsCount = new QLabel(this);
+  statusBar()->addPermanentWidget(FProblemsCount);
+  connect(FFlowChart->Problems(), &TVeltrixProblemsPanel::Refreshed, this,
+          [this] { FProblemsCount->setText(FFlowChart->Problems()->CountText()); });
   UpdateRecentMenu();
   UpdateTitle();
 }

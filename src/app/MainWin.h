@@ -5,6 +5,7 @@
 #include <QMainWindow>
 
 class QAction;
+class QLabel;
 class QMenu;
 class QSettings;
 class QTabWidget;
@@ -38,6 +39,8 @@ public:
   QAction* SandboxAction() const { return FMenuItem7; }
   QMenu* FileMenu() const { return FFileMenu; }
   QMenu* RecentMenu() const { return FRecentMenu; }
+  // The status bar's count of the system's problems.
+  QLabel* ProblemsCount() const { return FProblemsCount; }
   // The file the system was last opened from or saved to; empty for a new one.
   QString FileName() const { return FFileName; }
   // The files opened or saved last, the latest first.
@@ -101,4 +104,5 @@ private:
   QString FFileName;
   QAction* FMenuItem5 = nullptr;
   QAction* FMenuItem7 = nullptr;
+  QLabel* FProblemsCount = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "authoring/DialogueElementPatterns.h"
 
 #include "authoring/DialogService.h"
+#include "authoring/DialogueFlowChartFrame.h"
 #include "dialogue/DialogueCharacter.h"
 #include "dialogue/DialogueSystem.h"
 #include "flowchart/FlowChartFrame.h"
@@ -49,8 +50,13 @@ void TFlowChartDialogueItemPattern::DeleteButtonClick()
     return;
   const QPointer<TFlowChartFrame> Chart = FlowChart();
   delete this;
-  if (Chart)
-    Chart->Refresh();
+  if (!Chart)
+    return;
+  // Leaving its parent line tells no one, as an item without children or
+  // references has no other: the frame learns of the change here.
+  if (auto* Frame = dynamic_cast<TVeltrixDialogueFlowChartFrame*>(Chart->Policy()))
+    Frame->MarkModified();
+  Chart->Refresh();
 }
 
 TFlowChartDialogueEventPattern::TFlowChartDialogueEventPattern(QObject* AOwner)

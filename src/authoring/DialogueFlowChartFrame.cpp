@@ -4,6 +4,7 @@
 #include "authoring/DialogueElementPatterns.h"
 #include "authoring/DialogueParametersFrame.h"
 #include "authoring/DialogueProjectBar.h"
+#include "authoring/ProblemsPanel.h"
 #include "authoring/DialogueTranslationFrame.h"
 #include "dialogue/Dialogue.h"
 #include "dialogue/DialogueCharacter.h"
@@ -97,6 +98,7 @@ void TVeltrixDialogueFlowChartFrame::MarkModified()
   if (FDrawingChart || FDestroying || VeltrixDialogueChart::ClearingFlowChart)
     return;
   SetModified(true);
+  emit SystemChanged();
 }
 
 TVeltrixDialogueFlowChartFrame::TVeltrixDialogueFlowChartFrame(QWidget* AParent)
@@ -130,7 +132,14 @@ void TVeltrixDialogueFlowChartFrame::BuildLayout()
   connect(FProjectBar, &TVeltrixDialogueProjectBar::DialogueChanged, this, [this] { DoDialogueChange(); });
   connect(FProjectBar, &TVeltrixDialogueProjectBar::LanguageChanged, this, [this] { DoLanguageChange(); });
 
-  FFlowChart = new TFlowChartFrame(FSplitter1);
+  // The chart over the problems of the system: the table needs the width, the chart the height.
+  FChartColumn = new QSplitter(Qt::Vertical, FSplitter1);
+  FFlowChart = new TFlowChartFrame(FChartColumn);
+  FProblems = new TVeltrixProblemsPanel(this, FChartColumn);
+  FChartColumn->setStretchFactor(0, 1);
+  FChartColumn->setStretchFactor(1, 0);
+  FChartColumn->setCollapsible(0, false);
+  FChartColumn->setSizes({600, 150});
   FManager = new TFlowChartManagerFrame(FSplitter1);
   FFlowChart->SetManager(FManager);
   FFlowChart->SetPolicy(this);
@@ -245,6 +254,7 @@ TFlowChartPattern* TVeltrixDialogueFlowChartFrame::TemplatePattern(const QString
 
 void TVeltrixDialogueFlowChartFrame::ShowDialogueSystem(TVeltrixDialogueSystem* ASystem, bool AOwnsDialogue)
 {
+  const auto Shown = qScopeGuard([this] { emit SystemShown(); });
   SetModified(false);
   const THoldTreeUpdates Hold(this);
   DialoguesList()->clear();
@@ -484,6 +494,27 @@ void TVeltrixDialogueFlowChartFrame::Cleanup()
   FReferences.clear();
   const QSignalBlocker Quiet(DialoguesList());
   DialoguesList()->clear();
+  emit SystemShown();
+}
+
+bool TVeltrixDialogueFlowChartFrame::SelectElement(TVeltrixDialogue* ADialogue, QObject* AElement)
+{
+  if (!ADialogue || !AElement)
+    return false;
+  if (ADialogue != FCurrentDialogue) {
+    ClearFlowChart();
+    LoadDialogue(ADialogue);
+    UpdateDialoguesList();
+  }
+  TFlowChartPattern* Pattern = FFlowChart->PatternOf(AElement);
+  if (!Pattern)
+    return false;
+  // The content must span the pattern before the view can centre it.
+  FFlowChart->FlowChartBox()->UpdateContent();
+  FFlowChart->FlowChartBox()->centerOn(Pattern);
+  if (auto* Editable = qobject_cast<TFlowChartDialoguePattern*>(Pattern))
+    DoEditButtonClick(Editable->EditButton());
+  return true;
 }
 
 void TVeltrixDialogueFlowChartFrame::ClearFlowChart()

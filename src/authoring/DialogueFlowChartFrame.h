@@ -35,6 +35,7 @@ class TVeltrixDialogueItem;
 class TVeltrixDialogueItemEvent;
 class TVeltrixDialogueParametersFrame;
 class TVeltrixDialogueProjectBar;
+class TVeltrixProblemsPanel;
 class TVeltrixDialogueSystem;
 class TVeltrixDialogueTranslationFrame;
 
@@ -87,6 +88,8 @@ public:
   TVeltrixDialogueTranslationFrame* Translation() const { return FTranslation; }
   TVeltrixDialogueParametersFrame* Parameters() const { return FParameters; }
   TVeltrixDialogueProjectBar* ProjectBar() const { return FProjectBar; }
+  // The findings of the whole system, below the chart.
+  TVeltrixProblemsPanel* Problems() const { return FProblems; }
   QLineEdit* ProjectName() const;
   QComboBox* DialoguesList() const;
   QComboBox* LanguagesList() const;
@@ -105,6 +108,11 @@ public:
   TFlowChartContainerPattern* LoadDialogueCharacter(QObject* AParent, TVeltrixDialogueCharacter* ACharacter);
   // Empties the chart and releases (when owned) or forgets the system.
   void Cleanup();
+  // Shows the dialogue ADialogue on the chart (drawing it when another is
+  // shown), centres the pattern of AElement, one of its elements, and opens
+  // it in the editor as its edit button does. False when the chart has no
+  // pattern for it.
+  bool SelectElement(TVeltrixDialogue* ADialogue, QObject* AElement);
   // Removes every pattern from the chart without touching the model.
   void ClearFlowChart();
 
@@ -177,6 +185,10 @@ public:
 
 signals:
   void ModifiedChanged(bool AModified);
+  // Each change to the model made on the chart (every MarkModified that counts).
+  void SystemChanged();
+  // Another system, or none, is on show: after New, Open and Cleanup.
+  void SystemShown();
 
 private:
   // Rebuilds the manager's tree, or, while tree updates are held, once the
@@ -232,6 +244,8 @@ private:
   bool FIsEditing = false;
   QPointer<TFlowChartDialoguePattern> FCurrentEdit;
   QSplitter* FSplitter1;
+  QSplitter* FChartColumn;
+  TVeltrixProblemsPanel* FProblems;
   TVeltrixDialogueProjectBar* FProjectBar;
   const QList<QIcon>* FImageList = nullptr;
   bool FOwnsDialogue = false;

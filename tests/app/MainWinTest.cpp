@@ -4,6 +4,7 @@
 #include "authoring/DialogueFlowChartFrame.h"
 #include "authoring/DialogueSandboxAnswer.h"
 #include "authoring/DialogueSandboxFrame.h"
+#include "authoring/ProblemsPanel.h"
 #include "dialogue/DialogueSystem.h"
 #include "flowchart/FlowChartFrame.h"
 
@@ -24,6 +25,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
+#include <QSignalSpy>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -146,6 +149,33 @@ TEST_F(TMainWindow, NewWithoutChangesAsksNothingAndStartsAnEmptySystem)
   EXPECT_EQ(Window.FlowChart()->DialogueSystem()->Dialogues()->Count(), 0);
   EXPECT_EQ(PatternsOnChart(Window.FlowChart()), 0);
   EXPECT_EQ(Window.windowTitle(), "Veltrix - Dialogue Designer");
+}
+
+// The count follows the panel: at once on opening, after the pause on a
+// change (the real timer), and nothing for a system without problems.
+TEST_F(TMainWindow, TheStatusBarCountsTheProblems)
+{
+  TVeltrixProblemsPanel* Problems = Window.FlowChart()->Problems();
+  OpenSample("tavern.dia");
+  EXPECT_EQ(Window.ProblemsCount()->text(), "3 notes");
+
+  Dialogs.Inputs = {[](QList<TValue>& AValues) {
+    AValues[0] = TValue::FromEnum(TVeltrixDialogueItemKind::Reference);
+    AValues[1] = TValue(QStringLiteral("r_lost"));
+    AValues[4] = TValue(QStringLiteral("nowhere"));
+    return true;
+  }};
+  QSignalSpy Checked(Problems, &TVeltrixProblemsPanel::Refreshed);
+  Window.FlowChart()->FindPatternByIdent("q_welcome")->PatternDragDrop(Window.FlowChart()->TemplatePattern("Item"),
+                                                                      QPointF(10, 10));
+  EXPECT_EQ(Window.ProblemsCount()->text(), "3 notes");
+  ASSERT_TRUE(Checked.wait(10 * TVeltrixProblemsPanel::RefreshDelayMs));
+  EXPECT_EQ(Window.ProblemsCount()->text(), "1 warning, 3 notes");
+
+  Dialogs.Answers = {QMessageBox::Discard};
+  Window.MenuItem4Click();
+  EXPECT_EQ(Window.ProblemsCount()->text(), "");
+  EXPECT_FALSE(Window.statusBar()->isHidden());
 }
 
 TEST_F(TMainWindow, TheTitleNamesTheFileAndMarksChanges)

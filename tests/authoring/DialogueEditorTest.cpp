@@ -215,4 +215,24 @@ TEST_F(TDialogueEditor, ChangesOnTheChartMarkTheSystemModified)
   }
 }
 
+// An item without children or references leaves nothing that would report
+// the deletion on its way: the delete itself marks the change.
+TEST_F(TDialogueEditor, DeletingALeafItemAddedSinceTheSaveMarksTheSystemModified)
+{
+  Open("tavern.dia");
+  Dialogs.Inputs = {[](QList<TValue>& AValues) {
+    AValues[1] = TValue(QStringLiteral("f_new"));
+    return true;
+  }};
+  DropTemplate("Item", "q_welcome");
+  Frame->SetModified(false);
+  QSignalSpy Changed(Frame.get(), &TVeltrixDialogueFlowChartFrame::SystemChanged);
+  Dialogs.Answers = {QMessageBox::Yes};
+  qobject_cast<TFlowChartDialogueDeletablePattern*>(PatternOf("f_new"))->DeleteButtonClick();
+  FlushDeferredDeletes();
+  EXPECT_EQ(PatternOf("f_new"), nullptr);
+  EXPECT_TRUE(Frame->Modified());
+  EXPECT_EQ(Changed.size(), 1);
+}
+
 } // namespace

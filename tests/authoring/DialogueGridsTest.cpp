@@ -1,6 +1,7 @@
 #include "authoring/DialogueParametersFrame.h"
 #include "authoring/DialogueTranslationFrame.h"
 
+#include "GridTyping.h"
 #include "ScriptedDialogService.h"
 #include "ExpectThrow.h"
 #include "core/QtPrinters.h"
@@ -63,21 +64,6 @@ void SetQuietly(QTableWidget* AGrid, int ARow, int AColumn, const QString& AText
 {
   const QSignalBlocker Quiet(AGrid);
   AGrid->item(ARow, AColumn)->setText(AText);
-}
-
-// Types into a cell's editor and closes it with Return, as a user does.
-void EditCell(QTableWidget* AGrid, int ARow, int AColumn, const QString& AText)
-{
-  AGrid->setCurrentCell(ARow, AColumn);
-  QTableWidgetItem* Cell = AGrid->item(ARow, AColumn);
-  AGrid->editItem(Cell);
-  auto* Editor = qobject_cast<QLineEdit*>(AGrid->indexWidget(AGrid->model()->index(ARow, AColumn)));
-  ASSERT_NE(Editor, nullptr);
-  Editor->setText(AText);
-  QTest::keyClick(Editor, Qt::Key_Return);
-  // Return commits at the next turn of the event loop; the closed editor goes after it.
-  QCoreApplication::processEvents();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // Qt's warnings while a test runs: an item view warns when rows are rebuilt

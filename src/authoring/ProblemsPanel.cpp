@@ -16,7 +16,7 @@
 namespace {
 
 // Initial widths of the columns before the message, which takes the rest.
-constexpr int ColumnWidths[] = {90, 170, 120, 150};
+constexpr int ColumnWidths[] = {80, 150, 90, 110};
 
 } // namespace
 

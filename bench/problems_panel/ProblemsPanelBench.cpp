@@ -2,7 +2,8 @@
 // full check of a generated system of 10,000 items (in dialogues of 1,000
 // items and in one dialogue), the table filled with the findings, sorted by
 // severity, and the view's rows laid out. Target: within 50 ms. Also the
-// check after a change that alters no finding, where the table stays.
+// check after a change that alters no finding, where the table stays, and
+// the filling alone.
 //
 //   problems_panel_bench --benchmark_repetitions=3 [--benchmark_filter=...]
 //
@@ -15,6 +16,7 @@
 #include "authoring/ProblemsModel.h"
 #include "authoring/ProblemsPanel.h"
 #include "dialogue/DialogueSystem.h"
+#include "dialogue/DialogueValidator.h"
 
 #include <QApplication>
 #include <QTreeView>
@@ -72,6 +74,22 @@ void BM_CheckAndFill(benchmark::State& AState)
 }
 BENCHMARK(BM_CheckAndFill)->Arg(1000)->Arg(cItems)->Unit(benchmark::kMillisecond);
 
+// The panel's own share: the table filled with findings checked beforehand.
+void BM_FillOnly(benchmark::State& AState)
+{
+  const TPanel Panel(static_cast<int>(AState.range(0)));
+  const TVeltrixDialogueFindings Found = TVeltrixDialogueValidator::Validate(*Panel.System);
+  for (auto _ : AState) {
+    AState.PauseTiming();
+    Panel.Panel()->Model()->SetFindings({});
+    AState.ResumeTiming();
+    Panel.Panel()->Model()->SetFindings(Found);
+    Panel.Panel()->View()->doItemsLayout();
+  }
+  SetCounters(AState, Panel);
+}
+BENCHMARK(BM_FillOnly)->Arg(1000)->Arg(cItems)->Unit(benchmark::kMillisecond);
+
 void BM_CheckUnchanged(benchmark::State& AState)
 {
   const TPanel Panel(static_cast<int>(AState.range(0)));
@@ -93,6 +111,9 @@ public:
                              "BM_CheckUnchanged/10000"})
       if (HasTime(Name))
         std::printf("  %-24s %7.2f ms CPU  [%s]\n", Name, Time(Name), Time(Name) <= cTargetMs ? "met" : "MISSED");
+    for (const char* Name : {"BM_FillOnly/1000", "BM_FillOnly/10000"})
+      if (HasTime(Name))
+        std::printf("  %-24s %7.2f ms CPU  (the table's share)\n", Name, Time(Name));
   }
 };
 

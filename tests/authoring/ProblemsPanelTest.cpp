@@ -100,6 +100,9 @@ public:
     DropTemplate("Item", AParent);
   }
 
+  // A reference item "r_lost" below "q_welcome" that names nothing.
+  void AddLostReference() { CreateItem("q_welcome", TVeltrixDialogueItemKind::Reference, "r_lost", "nowhere"); }
+
   void CreateEvent(const QString& AItem, TVeltrixDialogueEventKind AKind, const QString& AIdent, const QString& AData)
   {
     Dialogs.Inputs = {[=](QList<TValue>& AValues) {
@@ -141,21 +144,23 @@ public:
   }
 };
 
+// A change that brings in a problem of AKind about AElement, and one that mends it.
+struct TProblemCase
+{
+  const char* Name;
+  const char* Kind;
+  QString Element;
+  std::function<void(TProblemsPanel&)> Break;
+  std::function<void(TProblemsPanel&)> Mend = nullptr;
+};
+
 // A change that brings a problem in shows its row once the panel's timer has
 // run out, not at once; the change that mends it takes the row away again.
 TEST_F(TProblemsPanel, AChangeAddsItsProblemAfterAPauseAndTheMendRemovesIt)
 {
-  struct TCase
-  {
-    const char* Name;
-    const char* Kind;
-    QString Element;
-    std::function<void(TProblemsPanel&)> Break;
-    std::function<void(TProblemsPanel&)> Mend;
-  };
-  const TCase Cases[] = {
+  const TProblemCase Cases[] = {
     {"new reference to nothing", Kind::MissingReference, "r_lost",
-     [](TProblemsPanel& T) { T.CreateItem("q_welcome", TVeltrixDialogueItemKind::Reference, "r_lost", "nowhere"); },
+     [](TProblemsPanel& T) { T.AddLostReference(); },
      [](TProblemsPanel& T) { T.Delete("r_lost"); }},
     {"edited into a reference to nothing", Kind::MissingReference, "a_ale",
      [](TProblemsPanel& T) { T.EditItem("a_ale", TVeltrixDialogueItemKind::Reference, "nowhere"); },
@@ -167,7 +172,7 @@ TEST_F(TProblemsPanel, AChangeAddsItsProblemAfterAPauseAndTheMendRemovesIt)
      },
      [](TProblemsPanel& T) { T.TypeEventData("e_jump", "f_pour"); }},
   };
-  for (const TCase& Case : Cases) {
+  for (const TProblemCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     Open("tavern.dia");
     ASSERT_FALSE(Panel()->RefreshTimer()->isActive());
@@ -245,21 +250,14 @@ TEST_F(TProblemsPanel, SortingBySeverityPutsErrorsFirst)
 // as edited and opens it in the editor, whatever the chart showed before.
 TEST_F(TProblemsPanel, DoubleClickingARowSelectsItsPatternInItsDialogue)
 {
-  struct TCase
-  {
-    const char* Name;
-    const char* Kind;
-    QString Element;
-    std::function<void(TProblemsPanel&)> Break;
-  };
-  const TCase Cases[] = {
+  const TProblemCase Cases[] = {
     {"item", Kind::MissingReference, "r_lost",
-     [](TProblemsPanel& T) { T.CreateItem("q_welcome", TVeltrixDialogueItemKind::Reference, "r_lost", "nowhere"); }},
+     [](TProblemsPanel& T) { T.AddLostReference(); }},
     {"event", Kind::MissingRedirectTarget, "e_jump",
      [](TProblemsPanel& T) { T.CreateEvent("f_pour", TVeltrixDialogueEventKind::Redirect, "e_jump", "nowhere"); }},
   };
   Frame->show();
-  for (const TCase& Case : Cases) {
+  for (const TProblemCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     Open("tavern.dia");
     TVeltrixDialogue* Home = Frame->CurrentDialogue();
@@ -293,7 +291,7 @@ TEST_F(TProblemsPanel, ARowThatAChangeMadeStaleShowsNothing)
 {
   Frame->show();
   Open("tavern.dia");
-  CreateItem("q_welcome", TVeltrixDialogueItemKind::Reference, "r_lost", "nowhere");
+  AddLostReference();
   ASSERT_TRUE(WaitForCheck());
   const QModelIndex Row = RowOf(Kind::MissingReference, "r_lost");
   ASSERT_TRUE(Row.isValid());

@@ -253,6 +253,8 @@ TEST_F(TProblemsPanel, DoubleClickingARowSelectsItsPatternInItsDialogue)
   const TProblemCase Cases[] = {
     {"item", Kind::MissingReference, "r_lost",
      [](TProblemsPanel& T) { T.AddLostReference(); }},
+    {"dialogue", Kind::DuplicateIdentifier, "tavern",
+     [](TProblemsPanel& T) { T.CreateItem("q_welcome", TVeltrixDialogueItemKind::Flow, "a_ale", QString()); }},
     {"event", Kind::MissingRedirectTarget, "e_jump",
      [](TProblemsPanel& T) { T.CreateEvent("f_pour", TVeltrixDialogueEventKind::Redirect, "e_jump", "nowhere"); }},
   };
@@ -265,7 +267,7 @@ TEST_F(TProblemsPanel, DoubleClickingARowSelectsItsPatternInItsDialogue)
     ASSERT_TRUE(WaitForCheck());
     auto* Element = ElementOf<TVeltrixDialogueCustomItem>(Case.Element);
     ASSERT_NE(Element, nullptr);
-    // Away to the other dialogue, with another element in the editor.
+    // Away to the other dialogue, with the Templates tab on top.
     Frame->DialoguesList()->setCurrentIndex(1);
     ASSERT_NE(Frame->CurrentDialogue(), Home);
     Frame->Manager()->TabControl()->setCurrentWidget(Frame->Manager()->TemplatesTab());

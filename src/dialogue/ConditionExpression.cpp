@@ -573,35 +573,60 @@ public:
   {
   }
 
-  TVeltrixConditionValue Eval(int AIndex)
+  // A value, or the mark of a path that named nothing: false on its own and
+  // to "not", "and" and "or"; a comparison with it is false, and arithmetic
+  // on it passes the mark on.
+  struct TOperand
+  {
+    TVeltrixConditionValue Value = false;
+    bool Missing = false;
+  };
+
+  TOperand Eval(int AIndex)
   {
     const TNode& Node = FNodes[static_cast<size_t>(AIndex)];
     switch (Node.Op) {
-    case TOp::Literal: return Node.Literal;
+    case TOp::Literal: return {Node.Literal};
     case TOp::Path: return ReadPath(Node.Names);
-    case TOp::Visited: return Visits(Node.Names.isEmpty() ? QString() : Node.Names.first());
-    case TOp::Not: return !Flag(Eval(Node.Left), u"not");
-    case TOp::Negate: return -Number(Eval(Node.Left), u"-");
-    case TOp::And: return Flag(Eval(Node.Left), u"and") && Flag(Eval(Node.Right), u"and");
-    case TOp::Or: return Flag(Eval(Node.Left), u"or") || Flag(Eval(Node.Right), u"or");
-    case TOp::Equal: return Equal(Eval(Node.Left), Eval(Node.Right), u"==");
-    case TOp::NotEqual: return !Equal(Eval(Node.Left), Eval(Node.Right), u"!=");
-    case TOp::Less: return Order(Eval(Node.Left), Eval(Node.Right), u"<") < 0;
-    case TOp::LessEqual: return Order(Eval(Node.Left), Eval(Node.Right), u"<=") <= 0;
-    case TOp::Greater: return Order(Eval(Node.Left), Eval(Node.Right), u">") > 0;
-    case TOp::GreaterEqual: return Order(Eval(Node.Left), Eval(Node.Right), u">=") >= 0;
-    case TOp::Add: return Sum(Eval(Node.Left), Eval(Node.Right));
-    case TOp::Subtract: return Number(Eval(Node.Left), u"-") - Number(Eval(Node.Right), u"-");
-    case TOp::Multiply: return Number(Eval(Node.Left), u"*") * Number(Eval(Node.Right), u"*");
+    case TOp::Visited: return {Visits(Node.Names.isEmpty() ? QString() : Node.Names.first())};
+    case TOp::Not: return {!Flag(Eval(Node.Left), u"not")};
+    case TOp::And: return {Flag(Eval(Node.Left), u"and") && Flag(Eval(Node.Right), u"and")};
+    case TOp::Or: return {Flag(Eval(Node.Left), u"or") || Flag(Eval(Node.Right), u"or")};
+    case TOp::Negate: {
+      const TOperand Operand = Eval(Node.Left);
+      return Operand.Missing ? Operand : TOperand{-Number(Operand.Value, u"-")};
+    }
+    default: break;
+    }
+    const TOperand Left = Eval(Node.Left);
+    const TOperand Right = Eval(Node.Right);
+    const bool Comparison = Node.Op >= TOp::Equal && Node.Op <= TOp::GreaterEqual;
+    if (Left.Missing || Right.Missing)
+      return Comparison ? TOperand{false} : TOperand{false, true};
+    return {Binary(Node.Op, Left.Value, Right.Value)};
+  }
+
+  static TVeltrixConditionValue Binary(TOp AOp, const TVeltrixConditionValue& ALeft, const TVeltrixConditionValue& ARight)
+  {
+    switch (AOp) {
+    case TOp::Equal: return Equal(ALeft, ARight, u"==");
+    case TOp::NotEqual: return !Equal(ALeft, ARight, u"!=");
+    case TOp::Less: return Order(ALeft, ARight, u"<") < 0;
+    case TOp::LessEqual: return Order(ALeft, ARight, u"<=") <= 0;
+    case TOp::Greater: return Order(ALeft, ARight, u">") > 0;
+    case TOp::GreaterEqual: return Order(ALeft, ARight, u">=") >= 0;
+    case TOp::Add: return Sum(ALeft, ARight);
+    case TOp::Subtract: return Number(ALeft, u"-") - Number(ARight, u"-");
+    case TOp::Multiply: return Number(ALeft, u"*") * Number(ARight, u"*");
     case TOp::Divide: {
-      const double Left = Number(Eval(Node.Left), u"/");
-      const double Right = Number(Eval(Node.Right), u"/");
+      const double Left = Number(ALeft, u"/");
+      const double Right = Number(ARight, u"/");
       if (Right == 0)
         throw TEvaluationFailure{QStringLiteral("division by zero")};
       return Left / Right;
     }
+    default: return false;
     }
-    return false;
   }
 
 private:
@@ -611,21 +636,20 @@ private:
       FResult.Problems.append(AProblem);
   }
 
-  // A path that names nothing reads as false.
-  TVeltrixConditionValue ReadPath(const QStringList& ANames)
+  TOperand ReadPath(const QStringList& ANames)
   {
     const QString Path = ANames.join(u'.');
     QObject* Target = FContext.Variable ? FContext.Variable(ANames.first()) : nullptr;
     if (!Target) {
       Note(QStringLiteral("no variable \"%1\" (in \"%2\") - read as false").arg(ANames.first(), Path));
-      return false;
+      return {false, true};
     }
     for (qsizetype I = 1; I < ANames.size(); ++I) {
       const TPropertyRead Read = Target ? ReadProperty(Target, ANames[I]) : TPropertyRead();
       switch (Read.Kind) {
       case TPropertyRead::Missing:
         Note(QStringLiteral("no property \"%1\" (in \"%2\") - read as false").arg(ANames[I], Path));
-        return false;
+        return {false, true};
       case TPropertyRead::Unreadable:
         throw TEvaluationFailure{
           QStringLiteral("property \"%1\" (in \"%2\") holds %3, which conditions cannot read").arg(ANames[I], Path, Read.TypeName)};
@@ -635,9 +659,9 @@ private:
       case TPropertyRead::Plain:
         if (I + 1 < ANames.size()) {
           Note(QStringLiteral("no property \"%1\" (in \"%2\") - read as false").arg(ANames[I + 1], Path));
-          return false;
+          return {false, true};
         }
-        return Read.Value;
+        return {Read.Value};
       }
     }
     throw TEvaluationFailure{QStringLiteral("\"%1\" is an object, not a value").arg(Path)};
@@ -651,8 +675,11 @@ private:
     return static_cast<double>(Count.value_or(0));
   }
 
-  static bool Flag(const TVeltrixConditionValue& AValue, QStringView AOp)
+  static bool Flag(const TOperand& AOperand, QStringView AOp)
   {
+    if (AOperand.Missing)
+      return false;
+    const TVeltrixConditionValue& AValue = AOperand.Value;
     if (const bool* Value = std::get_if<bool>(&AValue))
       return *Value;
     throw TEvaluationFailure{QStringLiteral("\"%1\" needs true or false, not %2").arg(AOp, KindName(AValue))};
@@ -748,7 +775,7 @@ TVeltrixConditionResult TVeltrixConditionExpression::Evaluate(const TVeltrixCond
     return Result;
   }
   try {
-    Result.Value = TEvaluator(FNodes, AContext, Result).Eval(FRoot);
+    Result.Value = TEvaluator(FNodes, AContext, Result).Eval(FRoot).Value;
   } catch (const TEvaluationFailure& E) {
     Result.Value = false;
     Result.Failed = true;

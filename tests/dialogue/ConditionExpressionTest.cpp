@@ -233,6 +233,13 @@ TEST_F(ConditionExpression, AnUnknownVariableOrPropertyReadsAsFalse)
     {"player.gold.count", false, "no property \"count\" (in \"player.gold.count\") - read as false"},
     {"player.friend.friend.name", false, "no property \"name\" (in \"player.friend.friend.name\") - read as false"},
     {"visited(nowhere) == 0", true, "visited(nowhere) names no item - read as 0"},
+    // A comparison with what names nothing is false, arithmetic on it too.
+    {"player.wings >= 10", false, "no property \"wings\" (in \"player.wings\") - read as false"},
+    {"player.wings < 10", false, "no property \"wings\" (in \"player.wings\") - read as false"},
+    {"player.wings == false", false, "no property \"wings\" (in \"player.wings\") - read as false"},
+    {"-player.wings * 2 + 1 != 1", false, "no property \"wings\" (in \"player.wings\") - read as false"},
+    {"not (player.wings >= 10)", true, "no property \"wings\" (in \"player.wings\") - read as false"},
+    {"player.wings or player.met", true, "no property \"wings\" (in \"player.wings\") - read as false"},
   };
   for (const auto& Case : Cases) {
     const TVeltrixConditionResult Result = Evaluate(QString::fromUtf8(Case.Text));

@@ -489,6 +489,37 @@ TEST(VeltrixPlay, NarrationHasNoSpeakerAndNextMovesOnByOneItem)
   }
 }
 
+TEST(VeltrixCheck, ReportsConditionsThatDoNotParseOrCountVisitsOfNothing)
+{
+  QTemporaryDir Folder;
+  const QString File = Write(
+    Folder, "conditions.dia",
+    DialogueFile(Flow("start", "Hi.", {}, R"( condition="state.gold &gt;= 10 and")") +
+                 Flow("again", "Back?", {}, R"( condition="visited(strat) &gt; 0")")));
+  const QString Prefix = File + QStringLiteral(": ");
+  const QStringList Expected = {
+    Prefix + "1 dialogues, 0 characters, 2 items, 0 events",
+    Prefix + "error: dialogue \"d\": the condition of item \"start\" does not parse: expected a value, found the end "
+             "at column 21 (\"state.gold >= 10 and\")",
+    Prefix + "warning: dialogue \"d\": the condition of item \"again\" counts the visits of \"strat\", which names no "
+             "item of the dialogue",
+  };
+  // Shown without --all; an error fails the check.
+  const TRun Plain = Veltrix({QStringLiteral("check"), File});
+  EXPECT_EQ(Plain.Status, 1);
+  EXPECT_EQ(Plain.Out, Expected);
+
+  const TRun Json = Veltrix({QStringLiteral("check"), QStringLiteral("--format"), QStringLiteral("json"), File});
+  const QJsonArray Findings =
+    QJsonDocument::fromJson(Json.Out.join(u'\n').toUtf8())[QStringLiteral("files")][0][QStringLiteral("findings")].toArray();
+  QStringList Kinds;
+  for (const QJsonValue& Finding : Findings)
+    Kinds << Finding[QStringLiteral("severity")].toString() + u' ' + Finding[QStringLiteral("kind")].toString();
+  EXPECT_EQ(Kinds, QStringList({"error condition-syntax", "warning missing-visited-item", "note ends-dialogue",
+                                "note ends-dialogue"}));
+  EXPECT_EQ(Veltrix({QStringLiteral("check"), Sample("toll.dia")}).Status, 0);
+}
+
 TEST(VeltrixPlay, SetsTheStateThatConditionsRead)
 {
   const QString Toll = Sample("toll.dia");

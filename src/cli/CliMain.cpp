@@ -11,7 +11,8 @@ const char* const Usage = R"(usage:
   veltrix check [--strict] [--all] [--format text|json] FILE...
       Loads each dialogue file and reports its size and suspicious spots.
       The text form (the default) shows references, speakers and redirects
-      that name nothing, identifiers used twice, stalls and loops; --all
+      that name nothing, identifiers used twice, stalls and loops, item
+      conditions that do not parse or count the visits of nothing; --all
       adds questions without answers, unreachable items, missing texts,
       method and property events without data, and notes on branches that
       end the dialogue. --format json prints every finding of every file as

@@ -1,6 +1,7 @@
 // What the author's work on the chart does to the model: creating elements
 // from the templates, linking, unlinking, deleting and editing.
 
+#include "authoring/ConditionEdit.h"
 #include "authoring/DialogService.h"
 #include "authoring/DialogueElementPatterns.h"
 #include "authoring/DialogueFlowChartFrame.h"
@@ -339,6 +340,10 @@ float TVeltrixDialogueFlowChartFrame::DoEditorControlLoad(TFlowChartInputRows* A
   auto* Item = qobject_cast<TVeltrixDialogueItem*>(AItem);
   if (!Item)
     return 0;
+  if (AName == QLatin1String("Condition")) {
+    AHandled = true;
+    return AddConditionRows(AParent, Item, AIsWritable);
+  }
   QWidget* Control = nullptr;
   if (AName == QLatin1String("Character"))
     Control = NewCharacterChooser(Item);
@@ -388,6 +393,32 @@ QWidget* TVeltrixDialogueFlowChartFrame::NewDisplayNameEdit(TVeltrixDialogueItem
   auto* Edit = new QLineEdit(AItem->StoredDisplayName());
   Edit->setPlaceholderText(QStringLiteral("the speaker's name"));
   return Edit;
+}
+
+float TVeltrixDialogueFlowChartFrame::AddConditionRows(TFlowChartInputRows* AParent, TVeltrixDialogueItem* AItem,
+                                                      bool AIsWritable)
+{
+  // A line edit of its own that the default write-back stores; the row of
+  // its problem carries no tag, so nothing writes it back.
+  auto* Edit = new TVeltrixConditionEdit(AItem->Condition());
+  FConditionEdit = Edit;
+  TFlowChartInputRows::TRowOptions Options;
+  Options.Enabled = AIsWritable;
+  // Rows go above those built before: the problem first, so it shows below.
+  const int Height = AParent->AddControlRow(Edit->Problem(), Options);
+  Options.Caption = QStringLiteral("Condition");
+  Options.TagString = Options.Caption;
+  return static_cast<float>(Height + AParent->AddControlRow(Edit, Options));
+}
+
+bool TVeltrixDialogueFlowChartFrame::CanApplyEditor()
+{
+  if (!FConditionEdit || FConditionEdit->IsValid() || !FConditionEdit->isEnabled())
+    return true;
+  Dialogs().ShowMessage(FConditionEdit->ErrorText());
+  if (FConditionEdit)
+    FConditionEdit->ShowError();
+  return false;
 }
 
 void TVeltrixDialogueFlowChartFrame::DoEditorControlSave(QObject* AItem, QWidget* ACtrl, const QString& APropName,

@@ -162,6 +162,7 @@ void TVeltrixDialogueFlowChartFrame::BuildLayout()
                                    TValueKind, QMetaType, const QMetaProperty&, const TValue&, bool& AHandled) {
     DoEditorControlSave(AItem, ACtrl, APropName, AHandled);
   };
+  FEditorF->OnCanApply = [this](QObject*) { return CanApplyEditor(); };
   FEditorF->OnUnknownType = [this](QObject* AItem, const QString& AName, QMetaType AType, TValueKind AKind,
                                    const TValue& AValue, bool AWritable) {
     return DoEditorUnknownType(AItem, AName, AType, AKind, AValue, AWritable);
@@ -670,7 +671,10 @@ void TVeltrixDialogueFlowChartFrame::UpdateItemPattern(TFlowChartPattern* APatte
   case TVeltrixDialogueItemKind::Reference: Icon = LinkIcon; break;
   case TVeltrixDialogueItemKind::None: Icon = NoneIcon; break;
   }
-  SetPatternLook(APattern, Item->Ident(), Icon, ElementText(Item->Text()));
+  // The condition is the line under the caption.
+  const QString Text = ElementText(Item->Text());
+  SetPatternLook(APattern, Item->Ident(), Icon,
+                 Item->Condition().isEmpty() ? Text : QStringLiteral("if %1\n%2").arg(Item->Condition(), Text));
 }
 
 void TVeltrixDialogueFlowChartFrame::UpdateEventPattern(TFlowChartPattern* APattern)

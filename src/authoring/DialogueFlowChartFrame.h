@@ -24,6 +24,7 @@ class TFlowChartCheckBox;
 class TFlowChartContainerPattern;
 class TFlowChartDialoguePattern;
 class TFlowChartEditorFrame;
+class TVeltrixConditionEdit;
 class TFlowChartFrame;
 class TFlowChartInputRows;
 class TFlowChartManagerFrame;
@@ -212,6 +213,9 @@ private:
   // The editor's rows for an item's speaker and display name.
   QWidget* NewCharacterChooser(TVeltrixDialogueItem* AItem) const;
   QWidget* NewDisplayNameEdit(TVeltrixDialogueItem* AItem) const;
+  float AddConditionRows(TFlowChartInputRows* AParent, TVeltrixDialogueItem* AItem, bool AIsWritable);
+  // Refuses Apply while the condition being edited does not parse.
+  bool CanApplyEditor();
   void WatchEditedElement(QObject* AElement);
   void DetachReferenceLines(TFlowChartPattern* APattern);
   // The pattern of the first item of the shown dialogue, depth first, with the identifier AIdent.
@@ -238,6 +242,7 @@ private:
   TFlowChartFrame* FFlowChart;
   TFlowChartManagerFrame* FManager;
   TFlowChartEditorFrame* FEditorF;
+  QPointer<TVeltrixConditionEdit> FConditionEdit;
   TFlowChartTemplateBox* FScrollBox;
   TVeltrixDialogueTranslationFrame* FTranslation;
   TVeltrixDialogueParametersFrame* FParameters;

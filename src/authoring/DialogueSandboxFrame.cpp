@@ -2,6 +2,7 @@
 
 #include "authoring/ActivityIndicator.h"
 #include "authoring/DialogueSandboxAnswer.h"
+#include "authoring/SandboxStateTable.h"
 #include "core/UnhandledError.h"
 #include "dialogue/Dialogue.h"
 #include "dialogue/DialogueCharacter.h"
@@ -9,7 +10,9 @@
 #include "dialogue/DialogueItem.h"
 #include "dialogue/DialogueItemEvent.h"
 #include "dialogue/DialogueSystem.h"
+#include "dialogue/PropertyBag.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -114,6 +117,9 @@ void TVeltrixDialogueSandboxFrame::BuildLayout()
   FMemo1->setMaximumBlockCount(TranscriptLines);
   SetTranscriptLimit(TranscriptLines);
   FMemo1->setFixedHeight(128);
+  FState = new TVeltrixPropertyBag(this);
+  FStateTable = new TVeltrixSandboxStateTable(FState, this);
+  FStateTable->setFixedSize(240, 128);
 
   // Hidden parts keep their room: the boxes stay at the top, the answers in
   // the middle and the transcript with Skip at the bottom, whatever is shown.
@@ -128,7 +134,11 @@ void TVeltrixDialogueSandboxFrame::BuildLayout()
   Layout->addWidget(FQuestionTemplate);
   Layout->addWidget(FFlowTemplate);
   Layout->addWidget(FAnswerContainer, 1);
-  Layout->addWidget(FMemo1);
+  auto* Bottom = new QHBoxLayout;
+  Bottom->setSpacing(8);
+  Bottom->addWidget(FMemo1, 1);
+  Bottom->addWidget(FStateTable);
+  Layout->addLayout(Bottom);
   Layout->addWidget(FSkipButton);
 }
 
@@ -164,6 +174,7 @@ void TVeltrixDialogueSandboxFrame::ShowDialogue(TVeltrixDialogue* ADialogue)
   if (!FDialogue)
     return;
   Attach(FCloned);
+  FState->RegisterWith(FCloned);
   if (FDialogue->Items()->Count() == 0)
     NoteEmptyDialogue(FDialogue);
   else

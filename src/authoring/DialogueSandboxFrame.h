@@ -12,6 +12,8 @@ class TVeltrixActivityIndicator;
 class TVeltrixDialogue;
 class TVeltrixDialogueSandboxAnswer;
 class TVeltrixDialogueSystem;
+class TVeltrixPropertyBag;
+class TVeltrixSandboxStateTable;
 
 // Test-runs a dialogue: plays a copy of its system (the author's own system
 // is never started or changed), shows the current question or flow text, the
@@ -48,6 +50,10 @@ public:
   QPushButton* SkipButton() const { return FSkipButton; }
   TVeltrixDialogueSystem* Cloned() const { return FCloned; }
   TVeltrixDialogue* PlayedDialogue() const { return FDialogue; }
+  // The state every run sees as the variable "state" (unless the system has
+  // a variable of that name), kept from run to run until reset.
+  TVeltrixPropertyBag* State() const { return FState; }
+  TVeltrixSandboxStateTable* StateTable() const { return FStateTable; }
 
   void DoAnswerClick(TVeltrixDialogueSandboxAnswer* ASender);
   void DoSkipClick();
@@ -79,6 +85,8 @@ private:
   QLabel* FFVarLabel;
   QPlainTextEdit* FMemo1;
   QPushButton* FSkipButton;
+  TVeltrixPropertyBag* FState;
+  TVeltrixSandboxStateTable* FStateTable;
   QPointer<TVeltrixDialogueSystem> FCloned;
   QPointer<TVeltrixDialogue> FDialogue;
   qsizetype FMemoLines = 0;

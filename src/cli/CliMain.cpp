@@ -11,7 +11,8 @@ const char* const Usage = R"(usage:
   veltrix check [--strict] [--all] [--format text|json] FILE...
       Loads each dialogue file and reports its size and suspicious spots.
       The text form (the default) shows references, speakers and redirects
-      that name nothing, identifiers used twice, stalls and loops; --all
+      that name nothing, identifiers used twice, stalls and loops, item
+      conditions that do not parse or count the visits of nothing; --all
       adds questions without answers, unreachable items, missing texts,
       method and property events without data, and notes on branches that
       end the dialogue. --format json prints every finding of every file as
@@ -19,7 +20,7 @@ const char* const Usage = R"(usage:
       Exit status 1 when a file fails to load or has errors (with --strict:
       or warnings among the findings reported).
   veltrix play FILE [--dialogue ID] [--language CODE] [--choose LIST] [--transcript]
-                    [--realtime] [--max-steps N]
+                    [--realtime] [--max-steps N] [--set state.NAME=VALUE]...
       Plays one dialogue (the first, or the one named). Choices:
         N         picks the N-th answer shown
         skip, s   skips the current flow text and the flow texts that follow it
@@ -34,7 +35,10 @@ const char* const Usage = R"(usage:
       --choose gives them as a comma-separated list; --transcript prints one
       line per playback notification; display times pass at once unless
       --realtime. Without input, at most N display times (default 10000) run
-      out in a row before the play stops (--max-steps N).
+      out in a row before the play stops (--max-steps N). --set gives the
+      variable "state", which item conditions read (state.gold >= 10) and
+      property events write, a property before the play: a number, true or
+      false, or a text ('10' in quotes is a text); repeat it for more.
       Exit status 0 when the dialogue ended, the player quit or input ran out;
       1 for a bad choice, a file that does not load, or an event that failed
       (reported as it happens, the play going on); 2 for a wrong command line;
@@ -86,7 +90,8 @@ int Play(TVeltrixTerminal& ATerminal, const QStringList& AArgs)
       Options.Transcript = true;
     } else if (Arg == u"--realtime") {
       Options.Realtime = true;
-    } else if (Arg == u"--dialogue" || Arg == u"--language" || Arg == u"--choose" || Arg == u"--max-steps") {
+    } else if (Arg == u"--dialogue" || Arg == u"--language" || Arg == u"--choose" || Arg == u"--max-steps" ||
+               Arg == u"--set") {
       if (I + 1 >= AArgs.size())
         return Fail(ATerminal, QStringLiteral("%1 needs a value").arg(Arg));
       const QString& Value = AArgs[++I];
@@ -96,6 +101,12 @@ int Play(TVeltrixTerminal& ATerminal, const QStringList& AArgs)
         Options.Language = Value;
       } else if (Arg == u"--choose") {
         Options.Choices = Value.split(u',', Qt::SkipEmptyParts);
+      } else if (Arg == u"--set") {
+        std::pair<QString, QVariant> Setting;
+        QString Error;
+        if (!TVeltrixPlayCommand::ParseSetting(Value, Setting, Error))
+          return Fail(ATerminal, Error);
+        Options.State.append(Setting);
       } else {
         bool Ok = false;
         Options.MaxSteps = Value.toInt(&Ok);

@@ -8,10 +8,12 @@
 #include "dialogue/LanguageMap.h"
 #include "dialogue/ManualClock.h"
 #include "dialogue/PlaybackHost.h"
+#include "dialogue/PropertyBag.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPointer>
+#include <QRegularExpression>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -73,15 +75,18 @@ struct TBadChoice
 };
 
 // While it lives, the engine's debug log (failed event actions, refused
-// redirects) goes to AReport instead of Qt's handler; other messages do not.
+// redirects) goes to AReport instead of Qt's handler, and what conditions log
+// (a path that names nothing, an evaluation that failed) to ANote; other
+// messages do not.
 class TEventFailureLog
 {
 public:
   using TReport = std::function<void(const QString&)>;
 
-  explicit TEventFailureLog(TReport AReport)
+  TEventFailureLog(TReport AReport, TReport ANote)
   {
     Report() = std::move(AReport);
+    Note() = std::move(ANote);
     Previous() = qInstallMessageHandler(&Handle);
   }
 
@@ -89,6 +94,7 @@ public:
   {
     qInstallMessageHandler(Previous());
     Report() = nullptr;
+    Note() = nullptr;
   }
 
   TEventFailureLog(const TEventFailureLog&) = delete;
@@ -99,6 +105,8 @@ private:
   {
     if (AType == QtDebugMsg && Report())
       Report()(AMessage);
+    else if (Note() && AContext.category && qstrcmp(AContext.category, "veltrix.condition") == 0)
+      Note()(AMessage);
     else if (Previous())
       Previous()(AType, AContext, AMessage);
     else
@@ -106,6 +114,12 @@ private:
   }
 
   static TReport& Report()
+  {
+    static TReport Instance;
+    return Instance;
+  }
+
+  static TReport& Note()
   {
     static TReport Instance;
     return Instance;
@@ -133,10 +147,12 @@ public:
     if (!Prepare())
       return 1;
     bool EventFailed = false;
-    const TEventFailureLog Failures([&](const QString& AMessage) {
-      FTerminal.FileError(FOptions.File, AMessage);
-      EventFailed = true;
-    });
+    const TEventFailureLog Failures(
+      [&](const QString& AMessage) {
+        FTerminal.FileError(FOptions.File, AMessage);
+        EventFailed = true;
+      },
+      [&](const QString& AMessage) { FTerminal.Err(QStringLiteral("%1: warning: %2").arg(FOptions.File, AMessage)); });
     int Status = 1;
     try {
       Status = Play();
@@ -183,6 +199,9 @@ private:
       FHost.SetClock([this] { return ElapsedText(FClock.Now()); });
     }
     FHost.Attach(&FSystem);
+    FState.RegisterWith(&FSystem);
+    for (const auto& [Name, Value] : FOptions.State)
+      FState.SetValue(Name, Value);
     return true;
   }
 
@@ -328,8 +347,9 @@ private:
   TOptions FOptions;
   TVeltrixManualClock FClock;
   QElapsedTimer FRealTime;
-  // The host outlives the system whose notifications point at it.
+  // The host and the state outlive the system that points at them.
   TTerminalHost FHost;
+  TVeltrixPropertyBag FState;
   TVeltrixDialogueSystem FSystem;
   QPointer<TVeltrixDialogue> FDialogue;
   QStringList FChoices;
@@ -341,6 +361,20 @@ TVeltrixPlayCommand::TVeltrixPlayCommand(TVeltrixTerminal& ATerminal) : FTermina
 }
 
 TVeltrixPlayCommand::~TVeltrixPlayCommand() = default;
+
+bool TVeltrixPlayCommand::ParseSetting(const QString& AText, std::pair<QString, QVariant>& ASetting, QString& AError)
+{
+  const QString Prefix = QString::fromLatin1(TVeltrixPropertyBag::VariableName) + u'.';
+  const qsizetype Equals = AText.indexOf(u'=');
+  const QString Name = Equals < 0 ? QString() : AText.mid(Prefix.size(), Equals - Prefix.size());
+  static const QRegularExpression PropertyName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+  if (!AText.startsWith(Prefix) || Equals < 0 || !PropertyName.match(Name).hasMatch()) {
+    AError = QStringLiteral("--set takes state.NAME=VALUE, not \"%1\"").arg(AText);
+    return false;
+  }
+  ASetting = {Name, TVeltrixPropertyBag::ParseValue(AText.mid(Equals + 1))};
+  return true;
+}
 
 int TVeltrixPlayCommand::Run(const TOptions& AOptions)
 {

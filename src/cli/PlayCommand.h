@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QList>
 #include <QStringList>
+#include <QVariant>
 #include <memory>
 
 class TVeltrixTerminal;
@@ -22,7 +24,13 @@ public:
     bool Realtime = false;
     // Display times that may run out in a row without a choice in between.
     int MaxSteps = 10000;
+    // The properties of the variable "state" before the play: name, value.
+    QList<std::pair<QString, QVariant>> State;
   };
+
+  // Reads one --set argument, "state.NAME=VALUE" (the value a number, true or
+  // false, or a text); false with AError set when it is not of that form.
+  static bool ParseSetting(const QString& AText, std::pair<QString, QVariant>& ASetting, QString& AError);
 
   // Exit status of a run stopped by MaxSteps.
   static constexpr int StepLimitStatus = 3;

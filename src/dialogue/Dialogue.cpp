@@ -3,8 +3,16 @@
 #include "dialogue/DialogueCharacter.h"
 #include "dialogue/DialogueItem.h"
 
+#include <atomic>
+
+quint64 TVeltrixDialogue::NextRun()
+{
+  static std::atomic<quint64> Last{0};
+  return ++Last;
+}
+
 TVeltrixDialogue::TVeltrixDialogue(TVeltrixCollection* ACollection)
-  : TVeltrixDialogueParentItem(ACollection)
+  : TVeltrixDialogueParentItem(ACollection), FRun(NextRun())
 {
   FCharacters = new TVeltrixDialogueCharacterCollection(this);
   InitIdent();

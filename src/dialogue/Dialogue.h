@@ -45,6 +45,9 @@ public:
   TVeltrixDialogueItem* CurrentItem() const { return FCurrentItem; }
   bool Started() const { return FStarted; }
   bool Paused() const { return FPaused; }
+  // Numbers the runs of this dialogue, unique in the process; Stop begins a
+  // new one, which is how visit counts start again from zero.
+  quint64 Run() const { return FRun; }
 
 protected:
   void AssignTo(TVeltrixCollectionItem* ADest) const override;
@@ -52,10 +55,13 @@ protected:
 private:
   friend class TVeltrixDialogueItem;
 
+  static quint64 NextRun();
+
   // Weak links: an item freed during playback must not leave a dangling pointer here.
   QPointer<TVeltrixDialogueItem> FCurrentItem;
   bool FStarted = false;
   bool FPaused = false;
+  quint64 FRun;
   QList<QPointer<TVeltrixDialogueItem>> FPausedItems;
   TVeltrixDialogueCharacterCollection* FCharacters = nullptr;
   mutable TVeltrixDialogueItemIndex FItemIndex;

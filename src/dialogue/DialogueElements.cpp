@@ -120,7 +120,7 @@ TVeltrixDialogueItems TVeltrixDialogueParentItem::GetAvailableItems() const
 {
   TVeltrixDialogueItems Out;
   for (int I = 0; I < FItems->Count(); ++I)
-    if (TVeltrixDialogueItem* Child = FItems->Item(I); Child->Enabled())
+    if (TVeltrixDialogueItem* Child = FItems->Item(I); Child->Enabled() && Child->ConditionHolds())
       Out.append(Child);
   return Out;
 }

@@ -113,7 +113,7 @@ public:
   // Replaces the children by copies of AValue's.
   void SetItems(TVeltrixDialogueItemCollection* AValue);
 
-  // The enabled direct children, in order.
+  // The enabled direct children whose condition holds now, in order.
   TVeltrixDialogueItems GetAvailableItems() const;
   void ClearItems();
   // Depth-first: this element when it is an item with the identifier, else

@@ -1,9 +1,14 @@
 #include "dialogue/DialogueItem.h"
 
+#include "dialogue/ConditionExpression.h"
 #include "dialogue/Dialogue.h"
 #include "dialogue/DialogueCharacter.h"
 #include "dialogue/DialogueItemEvent.h"
 #include "dialogue/DialogueSystem.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(VeltrixConditionLog, "veltrix.condition")
 
 namespace {
 
@@ -157,8 +162,54 @@ void TVeltrixDialogueItem::AssignTo(TVeltrixCollectionItem* ADest) const
   Dest->FDisplayTime = FDisplayTime;
   Dest->FCharacter = FCharacter;
   Dest->FCharacterRef = nullptr;
+  Dest->FCondition = FCondition;
+  Dest->FConditionExpression = FConditionExpression;
   for (int I = 0; I < FEvents->Count(); ++I)
     FEvents->Item(I)->Clone(Dest->FEvents);
   for (const auto& [Language, Text] : *FText)
     Dest->FText->Add(Language, Text);
+}
+
+void TVeltrixDialogueItem::SetCondition(const QString& AValue)
+{
+  FCondition = AValue;
+  FConditionLogged.clear();
+  if (AValue.trimmed().isEmpty())
+    FConditionExpression.reset();
+  else
+    FConditionExpression = std::make_shared<const TVeltrixConditionExpression>(AValue);
+}
+
+bool TVeltrixDialogueItem::ConditionHolds() const
+{
+  if (!FConditionExpression)
+    return true;
+  TVeltrixDialogueSystem* System = DialogueSystem();
+  TVeltrixDialogue* Owner = Dialogue();
+  TVeltrixConditionContext Context;
+  Context.Variable = [System](const QString& AName) { return System ? System->GetVariable(AName) : nullptr; };
+  Context.Visits = [this, Owner](const QString& AIdent) -> std::optional<int> {
+    const TVeltrixDialogueItem* Item = AIdent.isEmpty() ? this : (Owner ? Owner->FindItem(AIdent) : nullptr);
+    // As StartItem does, a reference counts as the item it names.
+    if (Item && Item->Kind() == TVeltrixDialogueItemKind::Reference && Owner)
+      if (const TVeltrixDialogueItem* Target = Owner->FindItem(Item->Reference()))
+        Item = Target;
+    if (!Item)
+      return std::nullopt;
+    return Item->VisitCount();
+  };
+  const TVeltrixConditionResult Result = FConditionExpression->Evaluate(Context);
+  for (const QString& Problem : Result.Problems)
+    if (!FConditionLogged.contains(Problem)) {
+      FConditionLogged.insert(Problem);
+      qCWarning(VeltrixConditionLog).noquote()
+        << QStringLiteral("condition of item \"%1\" (%2): %3").arg(Ident(), FCondition, Problem);
+    }
+  return Result.Holds();
+}
+
+int TVeltrixDialogueItem::VisitCount() const
+{
+  const TVeltrixDialogue* Owner = Dialogue();
+  return Owner && FVisitRun == Owner->Run() ? FVisits : 0;
 }

@@ -6,6 +6,11 @@
 #include "dialogue/LanguageMap.h"
 #include "dialogue/Timer.h"
 
+#include <QSet>
+#include <memory>
+
+class TVeltrixConditionExpression;
+
 using TVeltrixDialogueItemEvents = QList<TVeltrixDialogueItemEvent*>;
 
 // A question, answer, flow text or reference: its texts per language, its
@@ -20,6 +25,7 @@ class TVeltrixDialogueItem : public TVeltrixDialogueParentItem
   Q_PROPERTY(qint32 DisplayTime READ DisplayTime WRITE SetDisplayTime)
   Q_PROPERTY(TVeltrixDialogueItemEventCollection* Events READ Events WRITE SetEvents)
   Q_PROPERTY(TVeltrixLanguageMap* Text READ Text WRITE SetText STORED false)
+  Q_PROPERTY(QString Condition READ Condition WRITE SetCondition)
 
 public:
   // Raises when ACollection is not a TVeltrixDialogueCustomCollection.
@@ -44,6 +50,18 @@ public:
   TVeltrixLanguageMap* Text() const { return FText.get(); }
   // Copies the entries of AValue.
   void SetText(TVeltrixLanguageMap* AValue) { FText->Assign(AValue); }
+  // When the item is available to playback; empty: always. Parsed when set.
+  QString Condition() const { return FCondition; }
+  void SetCondition(const QString& AValue);
+  // The parsed condition; none for an empty one.
+  const TVeltrixConditionExpression* ConditionExpression() const { return FConditionExpression.get(); }
+  // Whether the condition holds now, against the system's variables and the
+  // visit counts of this run. A condition that does not parse, or whose
+  // evaluation fails, does not hold; each problem is logged once per item
+  // (category "veltrix.condition").
+  bool ConditionHolds() const;
+  // How often the item was started since its dialogue last stopped.
+  int VisitCount() const;
 
   // The identifier (or name) of the speaking character.
   QString Character() const { return FCharacter; }
@@ -104,6 +122,13 @@ private:
   mutable QPointer<TVeltrixDialogueCharacter> FCharacterRef;
   bool FStarted = false;
   std::unique_ptr<TVeltrixTimer> FExecTimer;
+  QString FCondition;
+  // Shared by copies: a parsed condition never changes.
+  std::shared_ptr<const TVeltrixConditionExpression> FConditionExpression;
+  mutable QSet<QString> FConditionLogged;
+  int FVisits = 0;
+  // The run of the dialogue FVisits counts in.
+  quint64 FVisitRun = 0;
   mutable TVeltrixDialogue* FDialogue = nullptr;
   mutable quint64 FDialogueGeneration = 0;
   mutable bool FDialogueKnown = false;

@@ -132,8 +132,11 @@ void TVeltrixDialogue::Pause()
       }
     };
     if (Current->Kind() == TVeltrixDialogueItemKind::Question) {
-      for (TVeltrixDialogueItem* Answer : Current->GetAvailableItems())
-        Hold(Answer);
+      // Every enabled answer, whether or not its condition holds now: one
+      // offered before its condition changed still runs its display time.
+      for (int I = 0; I < Current->Items()->Count(); ++I)
+        if (TVeltrixDialogueItem* Answer = Current->Items()->Item(I); Answer->Enabled())
+          Hold(Answer);
     } else {
       FPausedItems.clear();
     }
@@ -158,6 +161,7 @@ void TVeltrixDialogue::Stop()
   FPaused = false;
   FPausedItems.clear();
   FCurrentItem = nullptr;
+  FRun = NextRun();
   if (WasStarted)
     Notify(DialogueSystem(), &TVeltrixDialogueSystem::OnStopDialogue, this);
 }
@@ -170,6 +174,10 @@ void TVeltrixDialogueItem::Start()
     return;
   FStarted = true;
   TVeltrixDialogue* Owner = Dialogue();
+  if (Owner) {
+    FVisits = FVisitRun == Owner->FRun ? FVisits + 1 : 1;
+    FVisitRun = Owner->FRun;
+  }
   if (Owner && !Owner->FCurrentItem)
     Owner->FCurrentItem = this;
   QPointer<TVeltrixDialogueItem> Self = this;

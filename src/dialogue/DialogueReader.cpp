@@ -193,6 +193,9 @@ void TVeltrixDialogueReader::ReadDialogueItem(TMz_XmlElement* AElement, TVeltrix
     Item->SetReference(Trimmed(Reference));
   if (const auto DisplayTime = AElement->getAttributeInteger(QStringLiteral("display-time")))
     Item->SetDisplayTime(*DisplayTime);
+  // Exactly as written: the normalising getter would turn "true" into "True".
+  if (const QString Condition = Raw(AElement, QStringLiteral("condition")); !Condition.isEmpty())
+    Item->SetCondition(Condition);
 
   for (TMz_XmlElement* Child : AElement->nodes()) {
     const QString Name = Child->name();

@@ -1,5 +1,7 @@
 #include "dialogue/DialogueTypes.h"
 
+#include "dialogue/PropertyBag.h"
+
 #include <QMetaProperty>
 #include <array>
 #include <utility>
@@ -105,4 +107,7 @@ void SetObjectProperty(QObject* AObject, const QString& AName, const TValue& AVa
         QStringLiteral("failed to set property - \"%1\"").arg(QLatin1String(Property.name())));
     return;
   }
+  // A property bag takes any name as a property of its own.
+  if (auto* Bag = qobject_cast<TVeltrixPropertyBag*>(AObject))
+    Bag->SetValue(AName, AValue.ToVariant());
 }

@@ -70,5 +70,6 @@ QString DialogueEventTriggerToStr(TVeltrixDialogueEventTrigger ATrigger);
 
 // Sets the property AName (found ignoring case) of AObject to AValue,
 // converted to the property's type. An absent object or property does
-// nothing; a read-only property or a value that does not convert raises.
+// nothing (a property bag instead takes the name as a property of its own);
+// a read-only property or a value that does not convert raises.
 void SetObjectProperty(QObject* AObject, const QString& AName, const TValue& AValue);

@@ -1,5 +1,6 @@
 #include "dialogue/DialogueValidator.h"
 
+#include "dialogue/ConditionExpression.h"
 #include "dialogue/CycleFinder.h"
 #include "dialogue/Dialogue.h"
 #include "dialogue/DialogueCharacter.h"
@@ -207,11 +208,35 @@ private:
                               "instead of following it")
                  .arg(AItem->Ident(), Target->Ident()));
     }
+    InspectCondition(AItem, APath);
     if (!AItem->Character().isEmpty() && !FDialogue->FindCharacterById(AItem->Character()) &&
         !FDialogue->FindCharacterByName(AItem->Character()))
       Report(Kind::MissingCharacter, AItem, AItem->Ident(), APath,
              QStringLiteral("item \"%1\" names no character of the dialogue (\"%2\")")
                .arg(AItem->Ident(), AItem->Character()));
+  }
+
+  // A condition that does not parse hides its item for good; visited() of
+  // an identifier that names no item always counts 0.
+  void InspectCondition(const TVeltrixDialogueItem* AItem, TWhere APath)
+  {
+    const TVeltrixConditionExpression* Condition = AItem->ConditionExpression();
+    if (!Condition)
+      return;
+    if (!Condition->IsValid()) {
+      Add(FOut, TVeltrixFindingSeverity::Error, Kind::ConditionSyntax, AItem, AItem->Ident(), APath,
+          QStringLiteral("the condition of item \"%1\" does not parse: %2 at column %3 (\"%4\")")
+            .arg(AItem->Ident(), Condition->ErrorMessage(), QString::number(Condition->ErrorColumn()), AItem->Condition()));
+      return;
+    }
+    QSet<QString> Reported;
+    for (const QString& Ident : Condition->VisitedIdents())
+      if (!Find(Ident) && !Reported.contains(Ident)) {
+        Reported.insert(Ident);
+        Report(Kind::MissingVisitedItem, AItem, AItem->Ident(), APath,
+               QStringLiteral("the condition of item \"%1\" counts the visits of \"%2\", which names no item of the dialogue")
+                 .arg(AItem->Ident(), Ident));
+      }
   }
 
   // What a player meets: a question with nothing to answer, a branch that
@@ -518,6 +543,7 @@ bool TVeltrixDialogueValidator::IsClassicKind(const QString& AKind)
     QString::fromLatin1(Kind::MissingReference),      QString::fromLatin1(Kind::ReferenceToReference),
     QString::fromLatin1(Kind::MissingCharacter),      QString::fromLatin1(Kind::MissingRedirectTarget),
     QString::fromLatin1(Kind::RedirectCycle),         QString::fromLatin1(Kind::TimedCycle),
+    QString::fromLatin1(Kind::ConditionSyntax),       QString::fromLatin1(Kind::MissingVisitedItem),
   };
   return Classic.contains(AKind);
 }

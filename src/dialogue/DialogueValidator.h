@@ -21,6 +21,8 @@ inline constexpr char EndsDialogue[] = "ends-dialogue";
 inline constexpr char Unreachable[] = "unreachable";
 inline constexpr char MissingText[] = "missing-text";
 inline constexpr char EmptyEventData[] = "empty-event-data";
+inline constexpr char ConditionSyntax[] = "condition-syntax";
+inline constexpr char MissingVisitedItem[] = "missing-visited-item";
 } // namespace VeltrixFindingKind
 
 // Checks a dialogue system for what would go wrong, or look wrong, in
@@ -39,8 +41,9 @@ public:
   // redirect cycles, timed cycles, and then the other kinds.
   static TVeltrixDialogueFindings Validate(const TVeltrixDialogueSystem& ASystem);
 
-  // The kinds of the first checks, which `veltrix check` has always shown;
-  // the others came later and are shown on request.
+  // The kinds that `veltrix check` shows without being asked: those of the
+  // first checks, and those about conditions, which files written before
+  // them cannot have; the others are shown on request.
   static bool IsClassicKind(const QString& AKind);
 
   // The element a finding is about (found by its dialogue and path), or

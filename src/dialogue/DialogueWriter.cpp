@@ -186,6 +186,8 @@ void TVeltrixDialogueWriter::WriteItem(TVeltrixDialogueItem* AItem)
     Element.Attribute(u"ref", AItem->Reference());
   if (AItem->DisplayTime() > 0)
     Element.Attribute(u"display-time", QString::number(AItem->DisplayTime()));
+  if (!AItem->Condition().isEmpty())
+    Element.Attribute(u"condition", AItem->Condition());
 
   if (!AItem->Parameters()->IsEmpty()) {
     Element.BeginChildren();

@@ -170,6 +170,8 @@ void TFlowChartEditorFrame::Apply()
     Clear();
     return;
   }
+  if (OnCanApply && !OnCanApply(Object))
+    return;
   // Guarded: a hook or a property's writer may reload the editor, destroying the rows.
   QList<QPointer<QWidget>> Controls;
   for (QWidget* Control : FFields->findChildren<QWidget*>())

@@ -69,6 +69,9 @@ public:
   TOnVeltrixDialogueEditControlLoad OnControlLoad;
   TOnVeltrixDialogueEditControlSave OnControlSave;
   TOnVeltrixDialogueEditUnknownTypeFound OnUnknownType;
+  // Asked before Apply writes anything; false leaves every value unwritten
+  // and the editor open.
+  std::function<bool(QObject* AItem)> OnCanApply;
 
 private:
   void Load(QObject* AInstance);

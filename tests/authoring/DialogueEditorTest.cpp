@@ -1,5 +1,6 @@
 #include "AuthoringFixture.h"
 
+#include "authoring/ConditionEdit.h"
 #include "authoring/DialogueTranslationFrame.h"
 #include "flowchart/FlowChartEditorFrame.h"
 #include "flowchart/FlowChartInputRows.h"
@@ -34,7 +35,7 @@ QByteArray FileBytes(const QString& AFileName)
 
 TEST_F(TDialogueEditor, ApplyWithoutAChangeKeepsEverySampleByteForByte)
 {
-  for (const char* Name : {"hello.dia", "tavern.dia"}) {
+  for (const char* Name : {"hello.dia", "tavern.dia", "toll.dia"}) {
     SCOPED_TRACE(Name);
     Open(Name);
     int Applied = 0;
@@ -115,6 +116,40 @@ TEST_F(TDialogueEditor, TheDisplayNameFieldHoldsOnlyTheStoredName)
   qobject_cast<QLineEdit*>(EditorControl("DisplayName"))->setText("Thirsty guest");
   Frame->Editor()->Apply();
   EXPECT_EQ(ElementOf<TVeltrixDialogueItem>("a_ale")->StoredDisplayName(), "Thirsty guest");
+}
+
+TEST_F(TDialogueEditor, TheConditionIsCheckedAsItIsTypedAndApplyWaitsUntilItParses)
+{
+  Open("toll.dia");
+  auto* Item = ElementOf<TVeltrixDialogueItem>("a_pay");
+  EXPECT_EQ(PatternOf("a_pay")->Text()->Text(), "if state.gold >= 10\nHere are ten coins.");
+  PatternOf("a_pay")->EditButton()->Click();
+  auto* Field = qobject_cast<TVeltrixConditionEdit*>(EditorControl("Condition"));
+  ASSERT_NE(Field, nullptr);
+  EXPECT_EQ(Field->text(), "state.gold >= 10");
+  EXPECT_TRUE(Field->Problem()->text().isEmpty());
+
+  Field->setText("state.gold >= 10 and");
+  EXPECT_EQ(Field->Problem()->text(), "expected a value, found the end at column 21");
+  Frame->Editor()->Btn_Apply()->click();
+  EXPECT_EQ(Dialogs.Messages, QStringList{"invalid condition - expected a value, found the end at column 21"});
+  EXPECT_EQ(Item->Condition(), "state.gold >= 10");
+  EXPECT_TRUE(Frame->Editor()->isVisibleTo(Frame.get()));
+  EXPECT_EQ(Field->cursorPosition(), 20);
+
+  Field->setText("state.gold >= 10 and state.met");
+  EXPECT_TRUE(Field->Problem()->text().isEmpty());
+  Frame->Editor()->Btn_Apply()->click();
+  EXPECT_EQ(Item->Condition(), "state.gold >= 10 and state.met");
+  EXPECT_EQ(PatternOf("a_pay")->Text()->Text(), "if state.gold >= 10 and state.met\nHere are ten coins.");
+
+  // Cleared, the item is always available and the pattern shows its text alone.
+  PatternOf("a_pay")->EditButton()->Click();
+  qobject_cast<QLineEdit*>(EditorControl("Condition"))->clear();
+  Frame->Editor()->Apply();
+  EXPECT_EQ(Item->Condition(), QString());
+  EXPECT_EQ(Item->ConditionExpression(), nullptr);
+  EXPECT_EQ(PatternOf("a_pay")->Text()->Text(), "Here are ten coins.");
 }
 
 // Every change made on the chart marks the system modified; drawing,

@@ -1,15 +1,18 @@
 #include "authoring/ActivityIndicator.h"
 #include "authoring/DialogueSandboxAnswer.h"
 #include "authoring/DialogueSandboxFrame.h"
+#include "authoring/SandboxStateTable.h"
 #include "dialogue/Dialogue.h"
 #include "dialogue/DialogueCollections.h"
 #include "dialogue/DialogueItem.h"
 #include "dialogue/DialogueItemEvent.h"
 #include "dialogue/DialogueSystem.h"
+#include "dialogue/PropertyBag.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -77,6 +80,58 @@ TEST_F(TSandbox, ShowsAQuestionWithItsAnswersAndFollowsTheChoice)
   EXPECT_EQ(Frame.FlowLabel()->text(), "Bye then.");
   // The author's own system was never started.
   EXPECT_EQ(Dialogue->CurrentItem(), nullptr);
+}
+
+TEST_F(TSandbox, TheStateIsEditableAndKeptFromRunToRunUntilReset)
+{
+  TVeltrixDialogueItem* Shop = AddItem(Dialogue->Items(), "shop", TVeltrixDialogueItemKind::Question, "Buy?");
+  AddItem(Shop->Items(), "buy", TVeltrixDialogueItemKind::Answer, "Ten coins.")->SetCondition("state.gold >= 10");
+  TVeltrixDialogueItem* Work = AddItem(Shop->Items(), "work", TVeltrixDialogueItemKind::Answer, "Work.");
+  TVeltrixDialogueItem* Paid = AddItem(Work->Items(), "paid", TVeltrixDialogueItemKind::Flow, "Here.");
+  TVeltrixDialogueItemEvent* Wage = Paid->Events()->AddEvent();
+  Wage->SetKind(TVeltrixDialogueEventKind::ObjProperty);
+  Wage->SetScope("state");
+  Wage->AddParameter("gold", TValue(12));
+  QTableWidget* Table = Frame.StateTable()->Table();
+  const auto Rows = [Table] {
+    QStringList Out;
+    for (int Row = 0; Row < Table->rowCount(); ++Row)
+      Out << Table->item(Row, 0)->text() + u'=' + Table->item(Row, 1)->text();
+    return Out;
+  };
+
+  Frame.ShowDialogue(Dialogue);
+  EXPECT_EQ(Frame.AnswerControls().size(), 1);
+  EXPECT_EQ(Rows(), QStringList{"="});
+  // The author's system is left as it was.
+  EXPECT_EQ(System.GetVariable("state"), nullptr);
+
+  // A property event of the run writes the state, and the table shows it.
+  QTest::mouseClick(Frame.AnswerControls()[0], Qt::LeftButton);
+  EXPECT_EQ(Rows(), QStringList({"gold=12", "="}));
+
+  // The empty last row adds a property; values are typed as --set types them.
+  Table->item(1, 0)->setText("name");
+  Table->item(1, 1)->setText("'Bo'");
+  EXPECT_EQ(Frame.State()->Value("name"), QVariant(QStringLiteral("Bo")));
+  Table->item(0, 1)->setText("9");
+  EXPECT_EQ(Frame.State()->Value("gold"), QVariant(9));
+  EXPECT_EQ(Rows(), QStringList({"gold=9", "name=Bo", "="}));
+
+  // A new run sees the state the last one left.
+  Table->item(0, 1)->setText("10");
+  Frame.ShowDialogue(Dialogue);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_EQ(Frame.AnswerControls().size(), 2);
+  EXPECT_EQ(Frame.AnswerControls()[0]->Label()->text(), "Ten coins.");
+
+  // Clearing a name removes its property; Reset empties the state.
+  Table->item(1, 0)->setText("");
+  EXPECT_EQ(Frame.State()->Names(), QStringList{"gold"});
+  Frame.StateTable()->ResetButton()->click();
+  EXPECT_EQ(Rows(), QStringList{"="});
+  Frame.ShowDialogue(Dialogue);
+  EXPECT_EQ(Frame.AnswerControls().size(), 1);
 }
 
 TEST_F(TSandbox, RealTimerRunsTheDisplayTime)

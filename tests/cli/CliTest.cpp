@@ -489,6 +489,78 @@ TEST(VeltrixPlay, NarrationHasNoSpeakerAndNextMovesOnByOneItem)
   }
 }
 
+TEST(VeltrixCheck, ReportsConditionsThatDoNotParseOrCountVisitsOfNothing)
+{
+  QTemporaryDir Folder;
+  const QString File = Write(
+    Folder, "conditions.dia",
+    DialogueFile(Flow("start", "Hi.", {}, R"( condition="state.gold &gt;= 10 and")") +
+                 Flow("again", "Back?", {}, R"( condition="visited(strat) &gt; 0")")));
+  const QString Prefix = File + QStringLiteral(": ");
+  const QStringList Expected = {
+    Prefix + "1 dialogues, 0 characters, 2 items, 0 events",
+    Prefix + "error: dialogue \"d\": the condition of item \"start\" does not parse: expected a value, found the end "
+             "at column 21 (\"state.gold >= 10 and\")",
+    Prefix + "warning: dialogue \"d\": the condition of item \"again\" counts the visits of \"strat\", which names no "
+             "item of the dialogue",
+  };
+  // Shown without --all; an error fails the check.
+  const TRun Plain = Veltrix({QStringLiteral("check"), File});
+  EXPECT_EQ(Plain.Status, 1);
+  EXPECT_EQ(Plain.Out, Expected);
+
+  const TRun Json = Veltrix({QStringLiteral("check"), QStringLiteral("--format"), QStringLiteral("json"), File});
+  const QJsonArray Findings =
+    QJsonDocument::fromJson(Json.Out.join(u'\n').toUtf8())[QStringLiteral("files")][0][QStringLiteral("findings")].toArray();
+  QStringList Kinds;
+  for (const QJsonValue& Finding : Findings)
+    Kinds << Finding[QStringLiteral("severity")].toString() + u' ' + Finding[QStringLiteral("kind")].toString();
+  EXPECT_EQ(Kinds, QStringList({"error condition-syntax", "warning missing-visited-item", "note ends-dialogue",
+                                "note ends-dialogue"}));
+  EXPECT_EQ(Veltrix({QStringLiteral("check"), Sample("toll.dia")}).Status, 0);
+}
+
+TEST(VeltrixPlay, SetsTheStateThatConditionsRead)
+{
+  const QString Toll = Sample("toll.dia");
+  const QStringList Answers = {"  1) Here are ten coins.", "  2) Surely five will do?", "  3) Never mind."};
+  const TRun Returning = Veltrix({QStringLiteral("play"), Toll, QStringLiteral("--set"), QStringLiteral("state.gold=10"),
+                                  QStringLiteral("--set"), QStringLiteral("state.met=true"), QStringLiteral("--choose"),
+                                  QStringLiteral("skip")});
+  EXPECT_EQ(Returning.Status, 0);
+  EXPECT_EQ(Returning.Out, QStringList({"[Guard] You again. The toll has not changed.", "  s) skip", "  n) next",
+                                        "[Guard] Ten coins to cross the bridge."}) +
+                             Answers + QStringList{"-- waiting for input"});
+  EXPECT_TRUE(Returning.Err.isEmpty()) << Returning.Err.join(u'\n').toStdString();
+
+  // Unset, the state reads as false: a first visit, with no coins, which a
+  // property event of the dialogue then pays.
+  const TRun First = Veltrix({QStringLiteral("play"), Toll, QStringLiteral("--choose"), QStringLiteral("skip,2,skip")});
+  EXPECT_EQ(First.Status, 0);
+  EXPECT_EQ(First.Out.mid(3, 4), QStringList({"[Guard] Ten coins to cross the bridge.", "  1) Surely five will do?",
+                                              "  2) I have no money. Can I work for it?", "  3) Never mind."}));
+  EXPECT_EQ(First.Out.mid(First.Out.size() - 5), QStringList{"[Guard] Ten coins to cross the bridge."} + Answers +
+                                                    QStringList{"-- waiting for input"});
+  EXPECT_EQ(First.Err.first(), Toll + QStringLiteral(": warning: condition of item \"f_first\" (not state.met): no "
+                                                     "property \"met\" (in \"state.met\") - read as false"));
+
+  // A text in quotes stays a text, which no number equals.
+  const TRun Text = Veltrix({QStringLiteral("play"), Toll, QStringLiteral("--set"), QStringLiteral("state.gold='10'"),
+                             QStringLiteral("--set"), QStringLiteral("state.met=true"), QStringLiteral("--choose"),
+                             QStringLiteral("skip")});
+  EXPECT_FALSE(Text.Out.contains(Answers.first()));
+}
+
+TEST(VeltrixCommandLine, RefusesAMalformedSetting)
+{
+  for (const char* Setting : {"gold=10", "state.gold", "state.=1", "state.go ld=1", "player.gold=1"}) {
+    const TRun R = Veltrix({QStringLiteral("play"), Sample("toll.dia"), QStringLiteral("--set"), QLatin1String(Setting)});
+    EXPECT_EQ(R.Status, 2) << Setting;
+    ASSERT_FALSE(R.Err.isEmpty()) << Setting;
+    EXPECT_EQ(R.Err.first(), QStringLiteral("veltrix: --set takes state.NAME=VALUE, not \"%1\"").arg(QLatin1String(Setting)));
+  }
+}
+
 TEST(VeltrixResave, WritesTheNormalisedLayoutAndKeepsTheContent)
 {
   QTemporaryDir Folder;

@@ -2,6 +2,7 @@
 #include "ExpectThrow.h"
 
 #include "core/FileIO.h"
+#include "dialogue/ConditionExpression.h"
 #include "dialogue/DialogueReader.h"
 #include "dialogue/DialogueWriter.h"
 #include "xml/XmlErrors.h"
@@ -96,7 +97,7 @@ void Describe(const TVeltrixDialogueItem* AItem, QStringList& AOut, const QStrin
   QStringList Parameters;
   for (const auto& [Name, Value] : *AItem->Parameters())
     Parameters << Name + u'=' + Value.AsString() + u':' + Value.TypeName();
-  AOut << AIndent + QStringLiteral("item %1 %2 (%3,%4) %5 name=%6 char=%7 ref=%8 time=%9 texts=[%10] params=[%11] speaker=%12")
+  AOut << AIndent + QStringLiteral("item %1 %2 (%3,%4) %5 name=%6 char=%7 ref=%8 time=%9 texts=[%10] params=[%11] speaker=%12 if=%13")
                       .arg(AItem->Ident(), DialogueItemKindToStr(AItem->Kind()))
                       .arg(AItem->Position().X)
                       .arg(AItem->Position().Y)
@@ -106,7 +107,8 @@ void Describe(const TVeltrixDialogueItem* AItem, QStringList& AOut, const QStrin
                       .arg(Texts.join(u','), Parameters.join(u','),
                            const_cast<TVeltrixDialogueItem*>(AItem)->CharacterRef()
                              ? const_cast<TVeltrixDialogueItem*>(AItem)->CharacterRef()->Name()
-                             : QStringLiteral("-"));
+                             : QStringLiteral("-"))
+                      .arg(AItem->Condition());
   for (int I = 0; I < AItem->Events()->Count(); ++I) {
     const TVeltrixDialogueItemEvent* E = AItem->Events()->Item(I);
     QStringList Data;
@@ -246,6 +248,40 @@ TEST_F(DialogueFiles, WritesOnlyWhatIsSet)
     R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)",
     R"(<dialogues id="s" default-lang="en-us" />)",
   }).toStdString());
+}
+
+TEST_F(DialogueFiles, AConditionIsWrittenOnlyWhenSetAndReadBackAsWritten)
+{
+  System->SetId(QStringLiteral("s"));
+  Dialogue->SetIdent(QStringLiteral("d"));
+  AddItem(Dialogue, QStringLiteral("plain"));
+  AddItem(Dialogue, QStringLiteral("rich"))->SetCondition(QStringLiteral("state.gold >= 10 and state.name != \"Bo & Co\""));
+  AddItem(Dialogue, QStringLiteral("word"))->SetCondition(QStringLiteral("true"));
+
+  const QByteArray Text = Save(*System);
+  EXPECT_EQ(Text.toStdString(), FileText({
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)",
+    R"(<dialogues id="s" default-lang="en-us">)",
+    R"(→<dialogue id="d" position="0;0">)",
+    R"(→→<items>)",
+    R"(→→→<item id="plain" kind="flow" position="0;0" />)",
+    R"(→→→<item id="rich" kind="flow" position="0;0" condition="state.gold &gt;= 10 and state.name != &quot;Bo &amp; Co&quot;" />)",
+    R"(→→→<item id="word" kind="flow" position="0;0" condition="true" />)",
+    R"(→→</items>)",
+    R"(→</dialogue>)",
+    R"(</dialogues>)",
+  }).toStdString());
+
+  TVeltrixDialogueSystem Loaded;
+  Load(Loaded, Text);
+  TVeltrixDialogue* Read = Loaded.Dialogues()->Item(0);
+  EXPECT_EQ(Read->FindItem(QStringLiteral("plain"))->Condition(), QString());
+  EXPECT_EQ(Read->FindItem(QStringLiteral("rich"))->Condition(),
+            QStringLiteral("state.gold >= 10 and state.name != \"Bo & Co\""));
+  // Not normalised like flags and numbers are.
+  EXPECT_EQ(Read->FindItem(QStringLiteral("word"))->Condition(), QStringLiteral("true"));
+  EXPECT_TRUE(Read->FindItem(QStringLiteral("rich"))->ConditionExpression()->IsValid());
+  EXPECT_EQ(Save(Loaded), Text);
 }
 
 TEST_F(DialogueFiles, ReadingAppliesItsAttributeRules)
@@ -497,6 +533,7 @@ TEST_F(DialogueFiles, MarkupAndOddTextsSurviveARoundTripThroughAFile)
   Question->Text()->AddOrSetValue(QStringLiteral("en-us"), QStringLiteral("line one\r\nline <two> & ]]> end"));
   Question->AddParameter(QStringLiteral("expr"), TValue(QStringLiteral("a < b && c > \"d\"")));
   Question->AddParameter(QStringLiteral("Grüße"), TValue(QStringLiteral("schön")));
+  Question->SetCondition(QStringLiteral("state.note == '<\\'\"&\"\\'>' or visited(a-1) > 0"));
   Dialogue->Characters()->Item(0)->SetName(QStringLiteral("True"));
 
   QTemporaryDir Folder;

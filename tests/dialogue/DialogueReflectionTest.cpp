@@ -43,7 +43,7 @@ TEST(DialogueReflection, ListsOwnPropertiesFirstThenEachAncestors)
   const QString Parent = QStringLiteral("Items ") + Parameterized;
   const TCase Cases[] = {
     {&TVeltrixDialogueItem::staticMetaObject,
-     "Kind DisplayName Character Reference DisplayTime Events Text(not stored) " + Parent},
+     "Kind DisplayName Character Reference DisplayTime Events Text(not stored) Condition " + Parent},
     {&TVeltrixDialogueItemEvent::staticMetaObject,
      "OwnerEvent Kind Trigger Scope Iterations Data(not stored) " + Parameterized},
     {&TVeltrixDialogueCharacter::staticMetaObject, "Name " + Parameterized},

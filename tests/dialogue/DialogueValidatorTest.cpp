@@ -50,6 +50,13 @@ TVeltrixDialogueFinding Warning(const char* AKind, const char* AElement, const c
           QString::fromLatin1(AElement), QString::fromLatin1(APath), QString::fromUtf8(AMessage)};
 }
 
+TVeltrixDialogueFinding Error(const char* AKind, const char* AElement, const char* APath, const char* AMessage)
+{
+  TVeltrixDialogueFinding Out = Warning(AKind, AElement, APath, AMessage);
+  Out.Severity = TVeltrixFindingSeverity::Error;
+  return Out;
+}
+
 TVeltrixDialogueFinding Note(const char* AKind, const char* AElement, const char* APath, const char* AMessage)
 {
   TVeltrixDialogueFinding Out = Warning(AKind, AElement, APath, AMessage);
@@ -110,6 +117,13 @@ const TCase Cases[] = {
    VX_ROUND("", R"(<events><event id="p" kind="property"><data><lang id="*"><![CDATA[unused]]></lang></data></event>)"
                 R"(<event id="set" kind="property"><params><param name="Enabled">False</param></params></event></events>)", ""),
    Warning(Kind::EmptyEventData, "p", "1/1#1", R"(property event "p" of item "a" has no parameters, so it names no property to set)")},
+  {"ConditionSyntax", VX_ROUND("", "", R"(<item id="rich" kind="answer" condition="state.gold &gt;="><items><item id="again" kind="reference" ref="q"/></items></item>)"),
+   Error(Kind::ConditionSyntax, "rich", "1/2",
+         R"(the condition of item "rich" does not parse: expected a value, found the end at column 14 ("state.gold >="))")},
+  {"MissingVisitedItem",
+   VX_ROUND("", "", R"(<item id="once" kind="answer" condition="visited(nowhere) == 0 and visited(back) == 0 or visited(nowhere) &gt; 2"><items><item id="again" kind="reference" ref="q"/></items></item>)"),
+   Warning(Kind::MissingVisitedItem, "once", "1/2",
+           R"(the condition of item "once" counts the visits of "nowhere", which names no item of the dialogue)")},
 };
 
 class DialogueValidatorKinds : public testing::TestWithParam<TCase>

@@ -310,6 +310,7 @@ void ExpectSameItem(const TVeltrixDialogueItem& AExpected, const TVeltrixDialogu
             AExpected.CharacterRef() ? AExpected.CharacterRef()->Ident() : QString());
   EXPECT_EQ(AActual.Reference(), AExpected.Reference());
   EXPECT_EQ(AActual.DisplayTime(), AExpected.DisplayTime());
+  EXPECT_EQ(AActual.Condition(), AExpected.Condition());
   EXPECT_EQ(Entries(*AActual.Text()), Entries(*AExpected.Text()));
   ASSERT_EQ(AActual.Events()->Count(), AExpected.Events()->Count());
   for (int I = 0; I < AExpected.Events()->Count(); ++I)
@@ -385,6 +386,7 @@ protected:
     Question->SetDisplayName(QStringLiteral("Greeting"));
     Question->SetCharacter(QStringLiteral("anna"));
     Question->SetDisplayTime(1500);
+    Question->SetCondition(QStringLiteral("visited() == 0 and state.name != \"Bo\""));
     Question->SetPosition({120, 35.5f});
     Question->Text()->AddOrSetValue(QStringLiteral("en-us"), QStringLiteral("Hello,\r\n\"friend\"?"));
     Question->Text()->AddOrSetValue(QStringLiteral("de-de"), QStringLiteral("Grüß dich, Freund?"));

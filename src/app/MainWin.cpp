@@ -5,6 +5,7 @@
 #include "authoring/DialogueFlowChartFrame.h"
 #include "authoring/DialogueSandboxFrame.h"
 #include "authoring/ProblemsPanel.h"
+#include "authoring/TranslationDialogs.h"
 #include "core/UnhandledError.h"
 #include "dialogue/DialogueSystem.h"
 
@@ -38,6 +39,7 @@ constexpr int RecentFilesKept = 8;
 
 enum TPicture
 {
+  NoPicture = -1,
   DialogueIcon = 0,
   NewBox = 16,
   FolderOpen = 17,
@@ -148,6 +150,13 @@ void TMainWin::BuildMenu()
                      &TMainWin::SaveClick);
   FMenuItem3 = AddCommand(FFileMenu, QStringLiteral("Save as ..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
                           ContentSaveAll, &TMainWin::MenuItem3Click);
+  FFileMenu->addSeparator();
+  AddCommand(FFileMenu, QStringLiteral("Languages..."), QKeySequence(), NoPicture, &TMainWin::LanguagesClick);
+  AddCommand(FFileMenu, QStringLiteral("Export translations..."), QKeySequence(), NoPicture,
+             &TMainWin::ExportTranslationsClick);
+  AddCommand(FFileMenu, QStringLiteral("Import translations..."), QKeySequence(), NoPicture,
+             &TMainWin::ImportTranslationsClick);
+  FFileMenu->addSeparator();
   FMenuItem5 =
     AddCommand(FFileMenu, QStringLiteral("Quit"), QKeySequence(Qt::Key_F12), ExitToApp, &TMainWin::MenuItem5Click);
   QMenu* Tools = menuBar()->addMenu(QStringLiteral("Tools"));
@@ -291,6 +300,21 @@ void TMainWin::MenuItem4Click()
   FFlowChart->ShowDialogueSystem(System, true);
   FFileName.clear();
   UpdateTitle();
+}
+
+void TMainWin::LanguagesClick()
+{
+  TVeltrixTranslationDialogs(FFlowChart, StartFolder()).AddLanguage();
+}
+
+void TMainWin::ExportTranslationsClick()
+{
+  TVeltrixTranslationDialogs(FFlowChart, StartFolder()).ExportTranslations();
+}
+
+void TMainWin::ImportTranslationsClick()
+{
+  TVeltrixTranslationDialogs(FFlowChart, StartFolder()).ImportTranslations();
 }
 
 void TMainWin::MenuItem2Click()

@@ -62,6 +62,10 @@ public:
   void MenuItem5Click();
   void MenuItem7Click();
   void TabControl1Change();
+  // File > Languages..., Export translations..., Import translations...
+  void LanguagesClick();
+  void ExportTranslationsClick();
+  void ImportTranslationsClick();
 
 protected:
   void closeEvent(QCloseEvent* AEvent) override;

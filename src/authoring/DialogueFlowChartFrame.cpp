@@ -13,6 +13,7 @@
 #include "dialogue/DialogueItemEvent.h"
 #include "dialogue/DialogueSystem.h"
 #include "dialogue/LanguageMap.h"
+#include "localisation/LanguageStatistics.h"
 #include "flowchart/FlowChartBox.h"
 #include "flowchart/FlowChartEditorFrame.h"
 #include "flowchart/FlowChartFrame.h"
@@ -182,7 +183,14 @@ void TVeltrixDialogueFlowChartFrame::BuildLayout()
   }
   FTranslation->hide();
   FParameters->hide();
-  FTranslation->OnChanged = [this] { MarkModified(); };
+  FTranslation->OnChanged = [this] {
+    MarkModified();
+    // A translation in a new language makes it one of the system's.
+    if (FDialogueSys) {
+      FDialogueSys->MeetLanguagesOfTexts();
+      UpdateLanguagesList();
+    }
+  };
   FParameters->OnChanged = [this] { MarkModified(); };
 
   auto* Layout = new QVBoxLayout(this);
@@ -269,6 +277,7 @@ void TVeltrixDialogueFlowChartFrame::ShowDialogueSystem(TVeltrixDialogueSystem* 
   if (AOwnsDialogue && !ASystem->parent())
     ASystem->setParent(this);
   ProjectName()->setText(ASystem->Id());
+  UpdateLanguagesList();
   UpdateDialoguesList();
   if (ASystem->Dialogues()->Count() > 0)
     DialoguesList()->setCurrentIndex(0);
@@ -326,11 +335,27 @@ void TVeltrixDialogueFlowChartFrame::DoLanguageChange()
 
 void TVeltrixDialogueFlowChartFrame::ApplyLanguage()
 {
-  const int Index = std::clamp(LanguagesList()->currentIndex(), 0, static_cast<int>(LanguageCodes().size()) - 1);
   if (!FDialogueSys)
     return;
-  FDialogueSys->SetLanguage(Index);
+  // The chooser holds well-formed codes only; one the system does not know
+  // yet (chosen while another system was shown) joins its languages.
+  const QString Code = LanguagesList()->currentData().toString();
+  FDialogueSys->SetLanguageName(Code.isEmpty() ? LanguageIndexToCode(0) : Code);
   RefreshPatterns();
+}
+
+void TVeltrixDialogueFlowChartFrame::UpdateLanguagesList()
+{
+  const QSignalBlocker Quiet(LanguagesList());
+  LanguagesList()->clear();
+  // Each language with the number of texts it lacks, so gaps show before a play.
+  const QStringList Codes = FDialogueSys ? FDialogueSys->Languages() : LanguageCodes();
+  const QList<TVeltrixLanguageCount> Counts =
+    FDialogueSys ? TVeltrixLanguageStatistics::Count(*FDialogueSys, Codes, LanguageIndexToCode(0))
+                 : QList<TVeltrixLanguageCount>();
+  for (qsizetype I = 0; I < Codes.size(); ++I)
+    LanguagesList()->addItem(LanguageCaption(Codes[I], I < Counts.size() ? Counts[I].Missing : 0), Codes[I]);
+  LanguagesList()->setCurrentIndex(std::max(0, LanguagesList()->findData(GetCurrentLanguageName())));
 }
 
 

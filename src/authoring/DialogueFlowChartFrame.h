@@ -9,6 +9,7 @@
 #include "flowchart/FlowChartPolicy.h"
 #include "flowchart/FlowChartTypes.h"
 #include "flowchart/FlowChartWalk.h"
+#include "localisation/TranslationImport.h"
 
 #include <QFrame>
 #include <QHash>
@@ -173,6 +174,20 @@ public:
 
   // Sets the system's language from the language chooser and refreshes the texts.
   void ApplyLanguage();
+  // Fills the language chooser with the system's languages (the fixed list
+  // without a system), each marked with the number of texts it lacks, and
+  // selects the current one.
+  void UpdateLanguagesList();
+  // "fr-fr", or "fr-fr (3 missing)": a language as the chooser shows it.
+  static QString LanguageCaption(const QString& ACode, int AMissing);
+
+  // --- languages and translations (DialogueFlowChartTranslations.cpp)
+  // Makes ACode one of the system's languages; raises for a malformed tag.
+  void AddLanguage(const QString& ACode);
+  // Writes a translated file's targets into the system as one change (the
+  // chart, the chooser and the grid follow); a dry run only reports.
+  TVeltrixImportReport ImportTranslations(const TVeltrixTranslationFile& AFile,
+                                          const TVeltrixTranslationImport::TOptions& AOptions);
   // Runs the matching update for every pattern on the chart.
   void RefreshPatterns();
   // Runs the update that matches the kind of the pattern's element; false

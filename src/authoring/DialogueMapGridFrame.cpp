@@ -236,8 +236,17 @@ void TVeltrixDialogueMapGridFrame::ApplyMap(TVeltrixDialogueCustomItem* AItem)
       TVeltrixDialogService::Current().ShowMessage(FCaptions.DuplicateKey.arg(Repeated));
       return;
     }
+    // Keys the map holds already stay allowed, whatever they are.
+    const TEntries Stored = ReadMap(AItem);
+    for (const auto& [Key, Text] : Rows) {
+      const QString Refusal = RefusedKey(Key);
+      if (!Refusal.isNull() && std::none_of(Stored.cbegin(), Stored.cend(), [&](const auto& AEntry) { return AEntry.first == Key; })) {
+        TVeltrixDialogService::Current().ShowMessage(Refusal);
+        return;
+      }
+    }
     // Every selection change applies the grid: only a different map is a change.
-    const bool Changes = Rows != ReadMap(AItem);
+    const bool Changes = Rows != Stored;
     WriteMap(AItem, Rows);
     if (Changes)
       Changed();
@@ -265,6 +274,10 @@ void TVeltrixDialogueMapGridFrame::Btn_AddClick()
   QStringList Values = FCaptions.AddDefaults;
   if (!TVeltrixDialogService::Current().InputQuery(FCaptions.AddCaption, FCaptions.AddPrompts, Values) || !FItem)
     return;
+  if (const QString Refusal = RefusedKey(Values.value(0)); !Refusal.isNull()) {
+    TVeltrixDialogService::Current().ShowMessage(Refusal);
+    return;
+  }
   SetEntry(FItem, Values.value(0), Values.value(1));
   Changed();
   LoadMap(FItem);

@@ -93,6 +93,12 @@ protected:
   virtual void WriteMap(TVeltrixDialogueCustomItem* AItem, const TEntries& AEntries) = 0;
   virtual void SetEntry(TVeltrixDialogueCustomItem* AItem, const QString& AKey, const QString& AText) = 0;
   virtual void RemoveEntry(TVeltrixDialogueCustomItem* AItem, const QString& AKey) = 0;
+  // Why a new key may not be used, or a null text when it may.
+  virtual QString RefusedKey(const QString& AKey) const
+  {
+    Q_UNUSED(AKey);
+    return QString();
+  }
 
 private:
   void BuildButtons();

@@ -89,7 +89,8 @@ void TVeltrixDialogueProjectBar::BuildLanguageGroup()
   FLanguageGrp = new QWidget(this);
   FLanguageGrp->setFixedWidth(200);
   FLngGrpCmbBx = new QComboBox(FLanguageGrp);
-  FLngGrpCmbBx->addItems(LanguageCodes());
+  for (const QString& Code : LanguageCodes())
+    FLngGrpCmbBx->addItem(Code, Code);
   FLngGrpCmbBx->setCurrentIndex(0);
   FLngGrpIcn = NewPicture(FLanguageGrp, LanguagePicture(), 32, QMargins(4, 4, 4, 4));
   FLngGrpLbl = NewCaption(FLanguageGrp, QStringLiteral("Language"), 64);

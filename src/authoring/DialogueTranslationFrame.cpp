@@ -47,3 +47,10 @@ bool TVeltrixDialogueTranslationFrame::CanApply(TVeltrixDialogueCustomItem* AIte
     return false;
   throw EInvalidCast(QStringLiteral("invalid type for AItem in TVeltrixDialogueTranslationFrame.ApplyTranslations"));
 }
+
+QString TVeltrixDialogueTranslationFrame::RefusedKey(const QString& AKey) const
+{
+  if (AKey == u"*" || IsWellFormedLanguageTag(AKey))
+    return QString();
+  return QStringLiteral("invalid language - \"%1\" is not a well-formed language tag").arg(AKey);
+}

@@ -26,4 +26,6 @@ protected:
   TVeltrixLanguageMap* MapOf(TVeltrixDialogueCustomItem* AItem) const override;
   QString ToText(const QString& AValue) const override { return AValue; }
   QString FromText(const QString& AText) const override { return AText; }
+  // A language code must be a well-formed tag, or "*" for every language.
+  QString RefusedKey(const QString& AKey) const override;
 };

@@ -7,6 +7,7 @@
 #include "dialogue/DialogueItemEvent.h"
 #include "dialogue/DialogueSystem.h"
 #include "dialogue/DialogueValidator.h"
+#include "localisation/LanguageStatistics.h"
 
 namespace {
 
@@ -22,7 +23,8 @@ void CountItems(const TVeltrixDialogueParentItem* AParent, TVeltrixSystemCounts&
 
 bool Shown(const TVeltrixDialogueFinding& AFinding, bool AAll)
 {
-  return AAll || TVeltrixDialogueValidator::IsClassicKind(AFinding.Kind);
+  return AAll || TVeltrixDialogueValidator::IsClassicKind(AFinding.Kind) ||
+         AFinding.Kind == QLatin1String(TVeltrixLanguageStatistics::MissingTranslationKind);
 }
 
 // Errors always fail a check, warnings with --strict; notes never.
@@ -72,7 +74,8 @@ int TVeltrixCheckCommand::Run(const TOptions& AOptions)
       continue;
     }
     const TVeltrixSystemCounts Counts = Count(System);
-    const TVeltrixDialogueFindings Found = TVeltrixDialogueValidator::Validate(System);
+    const TVeltrixDialogueFindings Found =
+      TVeltrixDialogueValidator::Validate(System) + TVeltrixLanguageStatistics::MissingTexts(System, AOptions.Languages);
     if (AOptions.Json)
       Json.AddFile(File, Counts, Found);
     else

@@ -21,6 +21,8 @@ public:
     bool All = false;
     // One JSON document with every finding in place of the text form.
     bool Json = false;
+    // Languages whose missing texts are warned about.
+    QStringList Languages;
   };
 
   explicit TVeltrixCheckCommand(TVeltrixTerminal& ATerminal) : FTerminal(ATerminal) {}

@@ -1,14 +1,16 @@
 #include "cli/CheckCommand.h"
 #include "cli/PlayCommand.h"
+#include "cli/StringsCommand.h"
 #include "cli/Terminal.h"
 #include "dialogue/DialogueSystem.h"
+#include "dialogue/LanguageMap.h"
 
 #include <QCoreApplication>
 
 namespace {
 
 const char* const Usage = R"(usage:
-  veltrix check [--strict] [--all] [--format text|json] FILE...
+  veltrix check [--strict] [--all] [--format text|json] [--languages CODE,...] FILE...
       Loads each dialogue file and reports its size and suspicious spots.
       The text form (the default) shows references, speakers and redirects
       that name nothing, identifiers used twice, stalls and loops, item
@@ -16,7 +18,8 @@ const char* const Usage = R"(usage:
       adds questions without answers, unreachable items, missing texts,
       method and property events without data, and notes on branches that
       end the dialogue. --format json prints every finding of every file as
-      one JSON document on standard output instead.
+      one JSON document on standard output instead. --languages warns
+      about every text that has none in one of the languages given.
       Exit status 1 when a file fails to load or has errors (with --strict:
       or warnings among the findings reported).
   veltrix play FILE [--dialogue ID] [--language CODE] [--choose LIST] [--transcript]
@@ -45,6 +48,22 @@ const char* const Usage = R"(usage:
       3 when stopped by --max-steps.
   veltrix resave IN OUT
       Loads IN and saves it as OUT in the normalised layout.
+  veltrix strings export FILE --target CODE [--source CODE] [--format xliff|csv] [-o OUT]
+      Writes every translatable text (item texts; text, image, audio and
+      video event data) with its key, the source text (default en-us, with
+      playback's fallback), the target language's text and notes for the
+      translator, as XLIFF 1.2 or CSV (the format from OUT's name unless
+      given; XLIFF by default), to OUT or standard output.
+  veltrix strings import FILE TRANSLATED [-o OUT] [--dry-run] [--force]
+      Writes the targets of a translated XLIFF or CSV file into FILE (or
+      OUT) and reports what was updated, unchanged, skipped as empty, or
+      not applied: unknown keys, and stale entries whose source text changed
+      since the export (applied with --force). --dry-run writes nothing.
+  veltrix strings stats FILE [--source CODE]
+      Per language: texts present and missing, words left to translate.
+  veltrix strings voice FILE --language CODE [-o OUT.csv]
+      The voice-over script: one CSV row per spoken line in playback order
+      (dialogue, item, speaker, line, audio file for the language).
   veltrix --help | --version)";
 
 int Fail(TVeltrixTerminal& ATerminal, const QString& AMessage)
@@ -70,6 +89,13 @@ int Check(TVeltrixTerminal& ATerminal, const QStringList& AArgs)
       if (Value != u"text" && Value != u"json")
         return Fail(ATerminal, QStringLiteral("--format is text or json, not \"%1\"").arg(Value));
       Options.Json = Value == u"json";
+    } else if (Arg == u"--languages") {
+      if (I + 1 >= AArgs.size())
+        return Fail(ATerminal, QStringLiteral("%1 needs a value").arg(Arg));
+      Options.Languages = AArgs[++I].split(u',', Qt::SkipEmptyParts);
+      for (const QString& Code : Options.Languages)
+        if (!IsWellFormedLanguageTag(Code))
+          return Fail(ATerminal, QStringLiteral("--languages: \"%1\" is not a well-formed language tag").arg(Code));
     } else if (Arg.startsWith(u"--")) {
       return Fail(ATerminal, QStringLiteral("unknown option %1").arg(Arg));
     } else {
@@ -141,6 +167,54 @@ int Resave(TVeltrixTerminal& ATerminal, const QStringList& AArgs)
   return 0;
 }
 
+int Strings(TVeltrixTerminal& ATerminal, const QStringList& AArgs)
+{
+  TVeltrixStringsCommand::TOptions Options;
+  QStringList Files;
+  for (qsizetype I = 0; I < AArgs.size(); ++I) {
+    const QString& Arg = AArgs[I];
+    if (Arg == u"--dry-run") {
+      Options.DryRun = true;
+    } else if (Arg == u"--force") {
+      Options.Force = true;
+    } else if (Arg == u"--target" || Arg == u"--source" || Arg == u"--format" || Arg == u"--language" || Arg == u"-o") {
+      if (I + 1 >= AArgs.size())
+        return Fail(ATerminal, QStringLiteral("%1 needs a value").arg(Arg));
+      const QString& Value = AArgs[++I];
+      if (Arg == u"--source")
+        Options.SourceLanguage = Value;
+      else if (Arg == u"-o")
+        Options.Output = Value;
+      else if (Arg == u"--format")
+        Options.Format = Value;
+      else
+        Options.Language = Value;
+    } else if (Arg.startsWith(u"-")) {
+      return Fail(ATerminal, QStringLiteral("unknown option %1").arg(Arg));
+    } else if (Options.Action.isEmpty()) {
+      Options.Action = Arg;
+    } else {
+      Files << Arg;
+    }
+  }
+  const QStringList Actions{QStringLiteral("export"), QStringLiteral("import"), QStringLiteral("stats"),
+                            QStringLiteral("voice")};
+  if (!Actions.contains(Options.Action))
+    return Fail(ATerminal, QStringLiteral("strings needs export, import, stats or voice"));
+  const qsizetype FileCount = Options.Action == u"import" ? 2 : 1;
+  if (Files.size() != FileCount)
+    return Fail(ATerminal, FileCount == 2 ? QStringLiteral("strings import needs a file and a translated file")
+                                          : QStringLiteral("strings %1 needs one file").arg(Options.Action));
+  Options.File = Files[0];
+  Options.Translated = Files.value(1);
+  if ((Options.Action == u"export" || Options.Action == u"voice") && Options.Language.isEmpty())
+    return Fail(ATerminal, Options.Action == u"export" ? QStringLiteral("strings export needs --target CODE")
+                                                       : QStringLiteral("strings voice needs --language CODE"));
+  if (!Options.Format.isEmpty() && Options.Format != u"xliff" && Options.Format != u"csv")
+    return Fail(ATerminal, QStringLiteral("--format is xliff or csv, not \"%1\"").arg(Options.Format));
+  return TVeltrixStringsCommand(ATerminal).Run(Options);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -167,5 +241,7 @@ int main(int argc, char** argv)
     return Play(Terminal, Args);
   if (Command == u"resave")
     return Resave(Terminal, Args);
+  if (Command == u"strings")
+    return Strings(Terminal, Args);
   return Fail(Terminal, QStringLiteral("unknown command %1").arg(Command));
 }

@@ -183,13 +183,12 @@ private:
       return false;
     }
     if (!FOptions.Language.isEmpty()) {
-      const qsizetype Index = LanguageCodes().indexOf(FOptions.Language);
-      if (Index < 0) {
-        FTerminal.FileError(FOptions.File, QStringLiteral("unknown language \"%1\" (known: %2)")
-                                             .arg(FOptions.Language, LanguageCodes().join(QStringLiteral(", "))));
+      try {
+        FSystem.SetLanguageName(FOptions.Language);
+      } catch (const EVeltrixException& E) {
+        FTerminal.FileError(FOptions.File, E);
         return false;
       }
-      FSystem.SetLanguage(static_cast<qint32>(Index));
     }
     if (FOptions.Realtime) {
       FRealTime.start();

@@ -148,6 +148,21 @@ int TVeltrixDialogueParentItem::FindItemIndex(const QString& AId) const
   return -1;
 }
 
+void TVeltrixDialogueParentItem::ForEachItem(const std::function<void(TVeltrixDialogueItem*)>& AVisit) const
+{
+  QList<TVeltrixDialogueItem*> Pending;
+  const auto PushChildren = [&Pending](const TVeltrixDialogueParentItem* AParent) {
+    for (int I = AParent->Items()->Count() - 1; I >= 0; --I)
+      Pending.append(AParent->Items()->Item(I));
+  };
+  PushChildren(this);
+  while (!Pending.isEmpty()) {
+    TVeltrixDialogueItem* Item = Pending.takeLast();
+    AVisit(Item);
+    PushChildren(Item);
+  }
+}
+
 void TVeltrixDialogueParentItem::UnrefCharacter(TVeltrixDialogueCharacter* ACharacter)
 {
   if (!FItems || !ACharacter)

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 using TVeltrixDialogueItems = QList<TVeltrixDialogueItem*>;
@@ -121,6 +122,9 @@ public:
   virtual TVeltrixDialogueItem* FindItem(const QString& AId) const;
   // Index of the first direct child with the identifier, or -1.
   int FindItemIndex(const QString& AId) const;
+  // Calls AVisit for every item below, depth-first in document order (an
+  // item before its children); deep trees do not grow the call stack.
+  void ForEachItem(const std::function<void(TVeltrixDialogueItem*)>& AVisit) const;
   // Forgets ACharacter wherever an item of the subtree has it cached.
   virtual void UnrefCharacter(TVeltrixDialogueCharacter* ACharacter);
 

@@ -112,6 +112,7 @@ void TVeltrixDialogueReader::AddFromStream(QIODevice* AStream, TVeltrixDialogueS
       throw;
     }
     ReadRoot(FDocument->root());
+    FSystem->MeetLanguagesOfTexts();
   } catch (...) {
     FDocument.reset();
     FSystem = nullptr;
@@ -148,7 +149,11 @@ void TVeltrixDialogueReader::ReadRoot(TMz_XmlNode* ARoot)
   if (!Element || Element->name() != u"dialogues")
     throw EVeltrixDialogueReaderException(QStringLiteral("invalid xml structure - \"dialogues\" tag expected"));
   FSystem->SetId(Raw(Element, QStringLiteral("id")));
-  FSystem->SetLanguage(LanguageCodeToIndex(Raw(Element, QStringLiteral("default-lang"))));
+  // A further language is kept by its code; anything malformed, and one of the
+  // fixed list in other capitals, reads as the list has always read it.
+  const QString Language = Raw(Element, QStringLiteral("default-lang"));
+  const bool Further = IsWellFormedLanguageTag(Language) && !LanguageCodes().contains(Language, Qt::CaseInsensitive);
+  FSystem->SetLanguage(Further ? FSystem->AddLanguage(Language) : LanguageCodeToIndex(Language));
 }
 
 void TVeltrixDialogueReader::ReadDialogue(TMz_XmlElement* AElement)

@@ -2,6 +2,7 @@
 
 #include "core/Random.h"
 #include "dialogue/Dialogue.h"
+#include "dialogue/DialogueItemEvent.h"
 #include "dialogue/DialogueReader.h"
 #include "dialogue/DialogueWriter.h"
 #include "dialogue/LanguageMap.h"
@@ -41,6 +42,8 @@ void TVeltrixDialogueSystem::Assign(const TVeltrixDialogueSystem* ASource)
     return;
   FId = ASource->FId;
   FLanguage = ASource->FLanguage;
+  for (const QString& Code : ASource->FFurtherLanguages)
+    AddLanguage(Code);
   for (int I = 0; I < ASource->FDialogues->Count(); ++I)
     ASource->FDialogues->Item(I)->Clone(FDialogues);
   for (const auto& [Name, Object] : *ASource->FVariables)
@@ -61,7 +64,48 @@ void TVeltrixDialogueSystem::Assign(const TVeltrixDialogueSystem* ASource)
 
 QString TVeltrixDialogueSystem::LanguageName() const
 {
+  const qint32 Further = FLanguage - static_cast<qint32>(LanguageCodes().size());
+  if (Further >= 0 && Further < FFurtherLanguages.size())
+    return FFurtherLanguages[Further];
   return LanguageIndexToCode(FLanguage);
+}
+
+void TVeltrixDialogueSystem::SetLanguageName(const QString& ACode)
+{
+  FLanguage = AddLanguage(ACode);
+}
+
+QStringList TVeltrixDialogueSystem::Languages() const
+{
+  return LanguageCodes() + FFurtherLanguages;
+}
+
+qint32 TVeltrixDialogueSystem::AddLanguage(const QString& ACode)
+{
+  if (const qsizetype Fixed = LanguageCodes().indexOf(ACode); Fixed >= 0)
+    return static_cast<qint32>(Fixed);
+  CheckLanguageTag(ACode);
+  qsizetype Further = FFurtherLanguages.indexOf(ACode);
+  if (Further < 0) {
+    Further = FFurtherLanguages.size();
+    FFurtherLanguages.append(ACode);
+  }
+  return static_cast<qint32>(LanguageCodes().size() + Further);
+}
+
+void TVeltrixDialogueSystem::MeetLanguagesOfTexts()
+{
+  const auto Meet = [this](const TVeltrixLanguageMap& AMap) {
+    for (const auto& [Code, Text] : AMap)
+      if (IsWellFormedLanguageTag(Code))
+        AddLanguage(Code);
+  };
+  for (int D = 0; D < FDialogues->Count(); ++D)
+    FDialogues->Item(D)->ForEachItem([&](TVeltrixDialogueItem* AItem) {
+      Meet(*AItem->Text());
+      for (int E = 0; E < AItem->Events()->Count(); ++E)
+        Meet(*AItem->Events()->Item(E)->Data());
+    });
 }
 
 void TVeltrixDialogueSystem::SetDialogues(TVeltrixDialogueCollection* AValue)

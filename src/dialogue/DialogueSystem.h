@@ -52,8 +52,21 @@ public:
   void SetId(const QString& AValue) { FId = AValue; }
   qint32 Language() const { return FLanguage; }
   void SetLanguage(qint32 AValue) { FLanguage = AValue; }
-  // The code of the current language.
+  // The code of the current language: the fixed list's for indexes 0 to 4,
+  // then the system's further languages; "en-us" outside them.
   QString LanguageName() const;
+  // Makes ACode the current language, adding it when new; raises for a
+  // malformed tag.
+  void SetLanguageName(const QString& ACode);
+  // The languages of the system: the fixed list, then every further code in
+  // the order the system first met it (AddLanguage, MeetLanguagesOfTexts).
+  QStringList Languages() const;
+  // The index of ACode among Languages(), appended when new; raises for a
+  // malformed tag.
+  qint32 AddLanguage(const QString& ACode);
+  // Adds the well-formed codes of every item text and event data not yet
+  // known, in the order of the dialogues ("*" and other keys are left out).
+  void MeetLanguagesOfTexts();
   TVeltrixDialogueCollection* Dialogues() const { return FDialogues; }
   // Replaces the dialogues by copies of AValue's.
   void SetDialogues(TVeltrixDialogueCollection* AValue);
@@ -100,6 +113,7 @@ public:
 private:
   QString FId;
   qint32 FLanguage = 0;
+  QStringList FFurtherLanguages;
   TVeltrixDialogueCollection* FDialogues = nullptr;
   std::unique_ptr<TVeltrixDialogueVariables> FVariables;
 };

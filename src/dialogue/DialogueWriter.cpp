@@ -115,7 +115,7 @@ void TVeltrixDialogueWriter::SaveToStream(TVeltrixDialogueSystem* ASystem, QIODe
   Out.crlf();
   {
     TElement Dialogues(Out, u"dialogues");
-    Dialogues.Attribute(u"id", FSystem->Id()).Attribute(u"default-lang", LanguageIndexToCode(FSystem->Language()));
+    Dialogues.Attribute(u"id", FSystem->Id()).Attribute(u"default-lang", FSystem->LanguageName());
     for (int I = 0; I < FSystem->Dialogues()->Count(); ++I) {
       Dialogues.BeginChildren();
       WriteDialogue(FSystem->Dialogues()->Item(I));

@@ -53,3 +53,9 @@ const QStringList& LanguageCodes();
 qint32 LanguageCodeToIndex(const QString& ACode);
 // The code at an index; "en-us" for any index outside the list.
 QString LanguageIndexToCode(qint32 AIndex);
+// Whether ACode is a well-formed language tag (letters and digits in the
+// shape of a language, script, region, variants, extensions and a private
+// part, case ignored): "fr-fr", "ja-jp", "pt-br", "zh-hant-tw". "*" is not.
+bool IsWellFormedLanguageTag(const QString& ACode);
+// Raises EVeltrixDialogueException naming ACode unless it is well-formed.
+void CheckLanguageTag(const QString& ACode);

@@ -1,5 +1,7 @@
 #include "authoring/SampleFiles.h"
 #include "core/QtPrinters.h"
+#include "localisation/CsvTable.h"
+#include "localisation/TranslationFile.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -359,7 +361,7 @@ TEST(VeltrixPlay, StopsAtBadChoicesAndUnknownNames)
     {{"--choose", "wait,next"}, 1, "bad choice \"next\" - skipping is not available"},
     {{"--choose", "wait,wait"}, 1, "bad choice \"wait\" - no display time is running"},
     {{"--dialogue", "nope"}, 1, "no dialogue \"nope\""},
-    {{"--language", "fr-fr"}, 1, "unknown language \"fr-fr\""},
+    {{"--language", "fr_fr"}, 1, "invalid language - \"fr_fr\" is not a well-formed language tag"},
     {{"--choose", "wait"}, 0, nullptr},
   };
   for (const TCase& Case : Cases) {
@@ -587,4 +589,165 @@ TEST(VeltrixCommandLine, AnswersHelpAndVersionAndRefusesUnknownCommands)
   EXPECT_TRUE(Version.Out.value(0).startsWith(QStringLiteral("veltrix ")));
   EXPECT_EQ(Veltrix({QStringLiteral("frobnicate")}).Status, 2);
   EXPECT_EQ(Veltrix({}).Status, 2);
+}
+
+namespace {
+
+QByteArray ReadAll(const QString& APath)
+{
+  QFile File(APath);
+  File.open(QIODevice::ReadOnly);
+  return File.readAll();
+}
+
+QStringList Entries(const QDir& AFolder)
+{
+  return AFolder.entryList(QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+TEST(VeltrixPlay, PlaysALanguageBeyondTheFixedList)
+{
+  QTemporaryDir Folder;
+  QByteArray Text = ReadAll(Sample("hello.dia"));
+  Text.replace("<![CDATA[Hello, world!]]>", "<![CDATA[Hello, world!]]></lang><lang id=\"fr-fr\"><![CDATA[Bonjour, le monde !]]>");
+  const QString File = Write(Folder, "hello.dia", Text);
+  const TRun R = Veltrix({QStringLiteral("play"), File, QStringLiteral("--language"), QStringLiteral("fr-fr"),
+                          QStringLiteral("--choose"), QStringLiteral("next,q")});
+  EXPECT_EQ(R.Status, 0) << R.Err.join(u'\n').toStdString();
+  ASSERT_FALSE(R.Out.isEmpty());
+  EXPECT_EQ(R.Out[0], "[Host] Bonjour, le monde !");
+  // No French for the next line: it falls back to English, as playback does.
+  EXPECT_TRUE(R.Out.contains("[Host] How are you?")) << R.Out.join(u'\n').toStdString();
+}
+
+TEST(VeltrixStrings, ExportTranslateImportLoop)
+{
+  QTemporaryDir Folder;
+  const QString Dia = Write(Folder, "hello.dia", ReadAll(Sample("hello.dia")));
+  const QString Csv = Folder.filePath(QStringLiteral("hello.fr.csv"));
+  const TRun Export = Veltrix({QStringLiteral("strings"), QStringLiteral("export"), Dia, QStringLiteral("--target"),
+                               QStringLiteral("fr-fr"), QStringLiteral("-o"), Csv});
+  ASSERT_EQ(Export.Status, 0) << Export.Err.join(u'\n').toStdString();
+  const QByteArray Exported = ReadAll(Csv);
+  EXPECT_TRUE(Exported.startsWith("\xEF\xBB\xBFkey,en-us,fr-fr,speaker,kind,context\r\n"
+                                  "hello/f_hello,\"Hello, world!\",,Host,flow,\r\n"))
+    << Exported.toStdString();
+  // The same export on standard output, as XLIFF unless asked for CSV.
+  const TRun Again = Veltrix({QStringLiteral("strings"), QStringLiteral("export"), Dia, QStringLiteral("--target"),
+                              QStringLiteral("fr-fr"), QStringLiteral("--format"), QStringLiteral("csv")});
+  EXPECT_EQ(Again.Out.join(u'\n').remove(u'\r') + u'\n', QString::fromUtf8(Exported).remove(u'\r'));
+  const TRun Xliff = Veltrix({QStringLiteral("strings"), QStringLiteral("export"), Dia, QStringLiteral("--target"),
+                              QStringLiteral("fr-fr")});
+  EXPECT_EQ(Xliff.Out.value(1).trimmed(), "<xliff version=\"1.2\" xmlns=\"urn:oasis:names:tc:xliff:document:1.2\">");
+
+  // A translator fills two targets and leaves the rest; one source is from an older export.
+  TVeltrixTranslationFile Read = ReadTranslationFile(Exported, TVeltrixTranslationFormat::Csv);
+  QString Rows = TVeltrixCsvTable::Row({"key", "en-us", "fr-fr", "speaker", "kind", "context"});
+  for (const TVeltrixTranslationFile::TEntry& Entry : Read.Entries) {
+    QString Source = Entry.Source;
+    QString Target;
+    if (Entry.Key == u"hello/f_hello")
+      Target = QStringLiteral("Bonjour, « monde » !\nÇa va ?");
+    if (Entry.Key == u"hello/q_how") {
+      Source = QStringLiteral("How do you do?");
+      Target = QStringLiteral("Comment allez-vous ?");
+    }
+    Rows += TVeltrixCsvTable::Row({Entry.Key, Source, Target, QString(), QString(), QString()});
+  }
+  Rows += TVeltrixCsvTable::Row({"hello/gone", "Bye.", "Salut.", QString(), QString(), QString()});
+  const QString Translated = Write(Folder, "translated.csv", TVeltrixCsvTable::Document(Rows));
+  const QByteArray Before = ReadAll(Dia);
+
+  const TRun Dry = Veltrix({QStringLiteral("strings"), QStringLiteral("import"), Dia, Translated, QStringLiteral("--dry-run")});
+  EXPECT_EQ(Dry.Status, 0);
+  EXPECT_EQ(Dry.Out, QStringList({"target language: fr-fr", "updated: 1", "unchanged: 0", "empty targets skipped: 4",
+                                  "unknown keys: 1",
+                                  "stale (source changed since the export): 1, not applied (use --force to apply)",
+                                  "  unknown key: hello/gone", "  stale: hello/q_how", "dry run: nothing was written"}));
+  EXPECT_EQ(ReadAll(Dia), Before);
+
+  const QString Out = Folder.filePath(QStringLiteral("hello.fr.dia"));
+  const TRun Import = Veltrix({QStringLiteral("strings"), QStringLiteral("import"), Dia, Translated,
+                               QStringLiteral("-o"), Out, QStringLiteral("--force")});
+  EXPECT_EQ(Import.Status, 0) << Import.Err.join(u'\n').toStdString();
+  EXPECT_EQ(Import.Out.value(1), "updated: 2");
+  EXPECT_EQ(Import.Out.value(5), "stale (source changed since the export): 1, applied (forced)");
+  EXPECT_EQ(ReadAll(Dia), Before) << "-o leaves the file as it was";
+  const TRun Play = Veltrix({QStringLiteral("play"), Out, QStringLiteral("--language"), QStringLiteral("fr-fr"),
+                             QStringLiteral("--choose"), QStringLiteral("next,q")});
+  EXPECT_EQ(Play.Out.mid(0, 2), QStringList({"[Host] Bonjour, « monde » !", "Ça va ?"})) << Play.Out.join(u'\n').toStdString();
+  EXPECT_TRUE(Play.Out.contains("[Host] Comment allez-vous ?")) << Play.Out.join(u'\n').toStdString();
+
+  const TRun Stats = Veltrix({QStringLiteral("strings"), QStringLiteral("stats"), Out});
+  EXPECT_EQ(Stats.Status, 0);
+  EXPECT_EQ(Stats.Out, QStringList({"6 texts, 18 words in the source (en-us)",
+                                    "en-us: 6 present, 0 missing (0 words to translate)",
+                                    "en-uk: 0 present, 6 missing (18 words to translate)",
+                                    "de-de: 6 present, 0 missing (0 words to translate)",
+                                    "de-at: 0 present, 6 missing (18 words to translate)",
+                                    "de-ch: 0 present, 6 missing (18 words to translate)",
+                                    "fr-fr: 2 present, 4 missing (13 words to translate)"}));
+  const TRun Check = Veltrix({QStringLiteral("check"), Out, QStringLiteral("--languages"), QStringLiteral("fr-fr,de-de")});
+  EXPECT_EQ(Check.Status, 0);
+  EXPECT_EQ(Check.Out.mid(1), QStringList({Out + ": warning: dialogue \"hello\": no text in \"fr-fr\" for \"hello/a_fine\"",
+                                           Out + ": warning: dialogue \"hello\": no text in \"fr-fr\" for \"hello/f_glad\"",
+                                           Out + ": warning: dialogue \"hello\": no text in \"fr-fr\" for \"hello/a_tired\"",
+                                           Out + ": warning: dialogue \"hello\": no text in \"fr-fr\" for \"hello/f_rest\""}));
+  EXPECT_EQ(Veltrix({QStringLiteral("check"), QStringLiteral("--strict"), Out, QStringLiteral("--languages"),
+                     QStringLiteral("fr-fr")}).Status, 1);
+}
+
+TEST(VeltrixStrings, MalformedFilesChangeNothing)
+{
+  QTemporaryDir Folder;
+  const QString Dia = Write(Folder, "hello.dia", ReadAll(Sample("hello.dia")));
+  const QByteArray Before = ReadAll(Dia);
+  const struct
+  {
+    const char* Name;
+    QByteArray Data;
+    const char* Error;
+  } Cases[] = {
+    {"broken.csv", "\xEF\xBB\xBFkey,en-us,fr-fr,speaker,kind,context\r\nhello/f_hello,\"Hello, world!\",\"Salut\r\n",
+     "invalid translation file - a quoted field is not closed (line 2, column 31)"},
+    {"short.csv", "key,en-us,fr-fr,speaker,kind,context\nhello/f_hello,\"Hello, world!\",Salut,Host,flow\n",
+     "invalid translation file - 5 fields in the row, 6 expected (line 2, column 1)"},
+    {"broken.xlf", "<xliff version=\"1.2\"><file source-language=\"en-us\" target-language=\"fr-fr\"><body>\n"
+                   "<trans-unit id=\"hello/f_hello\"><source>Hello, world!</source><target>Salut</trans-unit>",
+     "invalid translation file - Opening and ending tag mismatch. (line 2, column 87)"},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const QString Translated = Write(Folder, Case.Name, Case.Data);
+    const TRun R = Veltrix({QStringLiteral("strings"), QStringLiteral("import"), Dia, Translated});
+    EXPECT_EQ(R.Status, 1);
+    EXPECT_EQ(R.Err, QStringList({Translated + ": error: " + QString::fromUtf8(Case.Error)}));
+    EXPECT_TRUE(R.Out.isEmpty());
+    EXPECT_EQ(ReadAll(Dia), Before);
+  }
+  EXPECT_EQ(Entries(QDir(Folder.path())), QStringList({"broken.csv", "broken.xlf", "hello.dia", "short.csv"}))
+    << "no file left behind";
+  const TRun BadTag = Veltrix({QStringLiteral("strings"), QStringLiteral("export"), Dia, QStringLiteral("--target"),
+                               QStringLiteral("french")});
+  EXPECT_EQ(BadTag.Status, 0) << "\"french\" is a well-formed (if unknown) language tag";
+  const TRun Malformed = Veltrix({QStringLiteral("strings"), QStringLiteral("export"), Dia, QStringLiteral("--target"),
+                                  QStringLiteral("fr_FR")});
+  EXPECT_EQ(Malformed.Status, 1);
+  EXPECT_EQ(Malformed.Err, QStringList({Dia + ": error: invalid language - \"fr_FR\" is not a well-formed language tag"}));
+}
+
+TEST(VeltrixStrings, VoiceScriptListsTheLinesToRecord)
+{
+  const TRun R = Veltrix({QStringLiteral("strings"), QStringLiteral("voice"), Sample("hello.dia"),
+                          QStringLiteral("--language"), QStringLiteral("de-de")});
+  EXPECT_EQ(R.Status, 0);
+  EXPECT_EQ(R.Out, QStringList({"\xEF\xBB\xBF" "dialogue,item,speaker,line,audio file\r",
+                                "hello,f_hello,Host,\"Hallo, Welt!\",\r", "hello,q_how,Host,Wie geht's?,\r",
+                                "hello,a_fine,,\"Gut, danke.\",\r", "hello,f_glad,Host,Das freut mich.,\r",
+                                "hello,a_tired,,Etwas müde.,\r", "hello,f_rest,Host,Dann ruh dich aus.,\r"}));
+  const TRun Usage = Veltrix({QStringLiteral("strings"), QStringLiteral("voice"), Sample("hello.dia")});
+  EXPECT_EQ(Usage.Status, 2);
+  EXPECT_EQ(Usage.Err.value(0), "veltrix: strings voice needs --language CODE");
 }

@@ -734,3 +734,75 @@ TEST(DialogueResave, RegressionInputsOpenAgainAndResaveToTheSameBytes)
     EXPECT_EQ(Save(Second), Saved) << Name.toStdString();
   }
 }
+
+TEST(DialogueFileLanguages, FurtherLanguagesFollowTheFixedListInTheOrderMet)
+{
+  const QByteArray Text = FileText({
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)",
+    R"(<dialogues id="s" default-lang="ja-jp">)",
+    R"(→<dialogue id="d" position="0;0">)",
+    R"(→→<items>)",
+    R"(→→→<item id="f" kind="flow" position="0;0">)",
+    R"(→→→→<text type="multilingual">)",
+    R"(→→→→→<lang id="fr-fr">)",
+    R"(→→→→→→<![CDATA[Bonjour]]>)",
+    R"(→→→→→</lang>)",
+    R"(→→→→→<lang id="de-de">)",
+    R"(→→→→→→<![CDATA[Hallo]]>)",
+    R"(→→→→→</lang>)",
+    R"(→→→→→<lang id="not a tag">)",
+    R"(→→→→→→<![CDATA[?]]>)",
+    R"(→→→→→</lang>)",
+    R"(→→→→→<lang id="ja-jp">)",
+    R"(→→→→→→<![CDATA[こんにちは]]>)",
+    R"(→→→→→</lang>)",
+    R"(→→→→</text>)",
+    R"(→→→</item>)",
+    R"(→→</items>)",
+    R"(→</dialogue>)",
+    R"(</dialogues>)",
+  });
+  TVeltrixDialogueSystem System;
+  Load(System, Text);
+  EXPECT_EQ(System.Languages(), QStringList({"en-us", "en-uk", "de-de", "de-at", "de-ch", "ja-jp", "fr-fr"}));
+  EXPECT_EQ(System.Language(), 5);
+  EXPECT_EQ(System.LanguageName(), "ja-jp");
+  TVeltrixDialogueItem* Flow = System.Dialogues()->Item(0)->FindItem(QStringLiteral("f"));
+  EXPECT_EQ(Flow->GetCurrentText(), QStringLiteral("こんにちは"));
+  System.SetLanguageName(QStringLiteral("fr-fr"));
+  EXPECT_EQ(System.Language(), 6);
+  EXPECT_EQ(Flow->GetCurrentText(), QStringLiteral("Bonjour"));
+  System.SetLanguageName(QStringLiteral("ja-jp"));
+  EXPECT_EQ(Save(System), Text) << "default-lang is written as the code";
+
+  std::unique_ptr<TVeltrixDialogueSystem> Copy(System.Clone(nullptr));
+  EXPECT_EQ(Copy->Languages(), System.Languages());
+  EXPECT_EQ(Copy->LanguageName(), "ja-jp");
+
+  // A code the author adds comes last; one known keeps its index; a malformed one is refused.
+  EXPECT_EQ(System.AddLanguage(QStringLiteral("pt-br")), 7);
+  EXPECT_EQ(System.AddLanguage(QStringLiteral("fr-fr")), 6);
+  EXPECT_EQ(System.AddLanguage(QStringLiteral("de-at")), 3);
+  ExpectThrowWithMessage<EVeltrixDialogueException>([&] { System.SetLanguageName(QStringLiteral("fr_fr")); },
+                                                    "invalid language - \"fr_fr\" is not a well-formed language tag");
+  EXPECT_EQ(System.LanguageName(), "ja-jp");
+  EXPECT_EQ(System.Languages().size(), 8);
+}
+
+TEST(DialogueFileLanguages, DefaultLanguagesOutsideTheListReadAsBefore)
+{
+  const struct
+  {
+    const char* Written;
+    const char* Read;
+  } Cases[] = {
+    {"de-at", "de-at"}, {"EN-UK", "en-us"}, {"De-De", "en-us"}, {"", "en-us"}, {"no such language", "en-us"},
+    {"fr-ca", "fr-ca"},
+  };
+  for (const auto& Case : Cases) {
+    TVeltrixDialogueSystem System;
+    Load(System, QByteArray("<?xml version=\"1.0\"?><dialogues id=\"s\" default-lang=\"") + Case.Written +
+                   "\"></dialogues>");
+    EXPECT_EQ(System.LanguageName(), QLatin1String(Case.Read)) << Case.Written;
+  }
+}

@@ -1,4 +1,6 @@
 #include "dialogue/LanguageMap.h"
+#include "dialogue/DialogueTypes.h"
+#include "ExpectThrow.h"
 
 #include "core/QtPrinters.h"
 
@@ -54,6 +56,30 @@ TEST(LanguageList, MapsIndexesToCodesFallingBackToTheFirst)
   };
   for (const auto& Case : Cases)
     EXPECT_EQ(LanguageIndexToCode(Case.Index), QString::fromLatin1(Case.Code)) << Case.Index;
+}
+
+TEST(LanguageList, TellsWellFormedLanguageTagsFromOthers)
+{
+  const struct
+  {
+    const char* Code;
+    bool WellFormed;
+  } Cases[] = {
+    {"en-us", true}, {"de-ch", true}, {"fr-fr", true}, {"ja-jp", true}, {"pt-BR", true}, {"fr", true},
+    {"zh-Hant-TW", true}, {"es-419", true}, {"sl-rozaj-biske", true}, {"de-ch-1996", true},
+    {"zh-yue-hk", true}, {"en-a-bbb-x-ccc", true}, {"x-klingon", true}, {"qaa", true},
+    {"", false}, {"*", false}, {"f", false}, {"fr_fr", false}, {"fr-", false}, {"-fr", false},
+    {"fr--fr", false}, {"fr-fr ", false}, {" fr-fr", false}, {"français", false}, {"fr-f", false},
+    {"toolonglanguage", false}, {"fr-x", false}, {"en-a", false}, {"12-de", false}, {"de-DE-", false},
+  };
+  for (const auto& Case : Cases) {
+    const QString Code = QString::fromUtf8(Case.Code);
+    EXPECT_EQ(IsWellFormedLanguageTag(Code), Case.WellFormed) << '"' << Case.Code << '"';
+    if (!Case.WellFormed)
+      ExpectThrowWithMessage<EVeltrixDialogueException>(
+        [&] { CheckLanguageTag(Code); },
+        QStringLiteral("invalid language - \"%1\" is not a well-formed language tag").arg(Code));
+  }
 }
 
 TEST(LanguageMap, AssignReplacesEveryEntryInTheSourceOrder)

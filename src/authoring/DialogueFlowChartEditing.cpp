@@ -36,6 +36,13 @@ bool IsYes(const QString& AQuestion)
   return Dialogs().Confirm(AQuestion) == QMessageBox::Yes;
 }
 
+// The identifier of the element a pattern shows, for the names of undo steps.
+QString ElementIdent(const TFlowChartPattern* APattern)
+{
+  const auto* Element = APattern ? qobject_cast<const TVeltrixDialogueCustomItem*>(APattern->Instance()) : nullptr;
+  return Element ? Element->Ident() : QString();
+}
+
 template <class TEnum>
 TEnum EnumOf(const TValue& AValue)
 {
@@ -50,6 +57,7 @@ void TVeltrixDialogueFlowChartFrame::DoCanCreateDialogue(TFlowChartPattern*, TFl
                                                          QObject*& AInstance)
 {
   AAllowed = true;
+  TVeltrixDialogue* ShownBefore = FCurrentDialogue;
   if (!FDialogueSys) {
     if (!IsYes(QStringLiteral("No DialogueSystem found! Would you like to create a new one?"))) {
       AAllowed = false;
@@ -74,6 +82,7 @@ void TVeltrixDialogueFlowChartFrame::DoCanCreateDialogue(TFlowChartPattern*, TFl
   FCurrentDialogue = Dialogue;
   AInstance = Dialogue;
   MarkModified();
+  FHistory->NoteNewDialogue(Dialogue, ShownBefore);
 }
 
 void TVeltrixDialogueFlowChartFrame::DoCanCreateCharacter(TFlowChartPattern*, TFlowChartPattern* AParent,
@@ -94,7 +103,7 @@ void TVeltrixDialogueFlowChartFrame::DoCanCreateCharacter(TFlowChartPattern*, TF
   Character->SetIdent(Values[0].AsString());
   Character->SetName(Values[1].AsString());
   AAllowed = true;
-  MarkModified();
+  RecordChange(TDialogueChartChange::Create, Character->Ident());
 }
 
 void TVeltrixDialogueFlowChartFrame::DoCanCreateItem(TFlowChartPattern*, TFlowChartPattern* AParent, bool& AAllowed,
@@ -122,7 +131,7 @@ void TVeltrixDialogueFlowChartFrame::DoCanCreateItem(TFlowChartPattern*, TFlowCh
   Item->Text()->AddOrSetValue(QStringLiteral("*"), Values[3].AsString());
   Item->SetReference(Values[4].AsString());
   AAllowed = true;
-  MarkModified();
+  RecordChange(TDialogueChartChange::Create, Item->Ident());
 }
 
 void TVeltrixDialogueFlowChartFrame::DoCanCreateEvent(TFlowChartPattern*, TFlowChartPattern* AParent, bool& AAllowed,
@@ -154,7 +163,7 @@ void TVeltrixDialogueFlowChartFrame::DoCanCreateEvent(TFlowChartPattern*, TFlowC
   Event->SetScope(Values[4].AsString());
   Event->SetIterations(Values[5].AsInteger());
   AAllowed = true;
-  MarkModified();
+  RecordChange(TDialogueChartChange::Create, Event->Ident());
 }
 
 // --- linking and unlinking
@@ -234,6 +243,9 @@ bool TVeltrixDialogueFlowChartFrame::MoveUnderHeir(TFlowChartPattern* AChild)
 void TVeltrixDialogueFlowChartFrame::DoUnattached(TFlowChartPattern* AOwner, TFlowChartPattern* AChild)
 {
   MarkModified();
+  if (AChild)
+    RecordChange(AChild->IsDestroying() ? TDialogueChartChange::Delete : TDialogueChartChange::Unlink,
+                 AChild->IsDestroying() ? ElementIdent(AChild) : QStringLiteral("%1 from %2").arg(ElementIdent(AChild), ElementIdent(AOwner)));
   // Emptying the chart never changes the model.
   if (VeltrixDialogueChart::ClearingFlowChart || !AChild)
     return;
@@ -261,6 +273,8 @@ void TVeltrixDialogueFlowChartFrame::DoUnattached(TFlowChartPattern* AOwner, TFl
 void TVeltrixDialogueFlowChartFrame::DoItemUncontained(TFlowChartPattern*, TFlowChartPattern* AChild)
 {
   MarkModified();
+  if (AChild)
+    RecordChange(TDialogueChartChange::Delete, ElementIdent(AChild));
   if (AChild && !AChild->IsDestroying())
     delete AChild;
   UpdateTreeView();
@@ -309,7 +323,10 @@ void TVeltrixDialogueFlowChartFrame::DoEnabledCheckBoxClick(TFlowChartCheckBox* 
   if (!Pattern)
     return;
   // The box has already toggled: the element follows its new state.
-  qobject_cast<TVeltrixDialogueCustomItem*>(Pattern->Instance())->SetEnabled(ASender->IsChecked());
+  auto* Element = qobject_cast<TVeltrixDialogueCustomItem*>(Pattern->Instance());
+  Element->SetEnabled(ASender->IsChecked());
+  RecordChange(TDialogueChartChange::Enable,
+               (ASender->IsChecked() ? QStringLiteral("Enable %1") : QStringLiteral("Disable %1")).arg(Element->Ident()));
   // The grids of the element edited before must not stay bound to it.
   FTranslation->hide();
   FParameters->hide();
@@ -464,6 +481,7 @@ void TVeltrixDialogueFlowChartFrame::DoEditorApply(QObject* AItem, TFlowChartPat
   auto* Pattern = qobject_cast<TFlowChartContainerPattern*>(AUIElement);
   if (!Element || !Pattern)
     return;
+  RecordChange(TDialogueChartChange::Edit, Element->Ident());
   const QPointer<TFlowChartContainerPattern> Alive = Pattern;
   FollowRenamedElement(Pattern);
   auto* Item = qobject_cast<TVeltrixDialogueItem*>(Element);

@@ -28,6 +28,7 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QUndoStack>
 
 namespace {
 
@@ -88,6 +89,9 @@ void TVeltrixDialogueFlowChartFrame::UpdateTreeView()
 
 void TVeltrixDialogueFlowChartFrame::SetModified(bool AValue)
 {
+  // Unmodified is what was saved or loaded last: undoing back to it clears the mark again.
+  if (!AValue)
+    FHistory->MarkSaved();
   if (std::exchange(FModified, AValue) != AValue)
     emit ModifiedChanged(AValue);
 }
@@ -99,9 +103,18 @@ void TVeltrixDialogueFlowChartFrame::MarkModified()
   SetModified(true);
 }
 
-TVeltrixDialogueFlowChartFrame::TVeltrixDialogueFlowChartFrame(QWidget* AParent)
-  : QFrame(AParent)
+void TVeltrixDialogueFlowChartFrame::RecordChange(TDialogueChartChange AKind, const QString& ASubject)
 {
+  if (FDrawingChart || FDestroying || VeltrixDialogueChart::ClearingFlowChart)
+    return;
+  MarkModified();
+  FHistory->Note(AKind, FCurrentDialogue, ASubject);
+}
+
+TVeltrixDialogueFlowChartFrame::TVeltrixDialogueFlowChartFrame(QWidget* AParent)
+  : QFrame(AParent), FHistory(new TVeltrixDialogueChartHistory(this))
+{
+  connect(FHistory->Stack(), &QUndoStack::cleanChanged, this, [this](bool AClean) { SetModified(!AClean); });
   RegisterDialoguePatternKinds();
   BuildLayout();
   RegisterTemplates();
@@ -245,6 +258,7 @@ TFlowChartPattern* TVeltrixDialogueFlowChartFrame::TemplatePattern(const QString
 
 void TVeltrixDialogueFlowChartFrame::ShowDialogueSystem(TVeltrixDialogueSystem* ASystem, bool AOwnsDialogue)
 {
+  FHistory->Clear();
   SetModified(false);
   const THoldTreeUpdates Hold(this);
   DialoguesList()->clear();
@@ -310,6 +324,8 @@ void TVeltrixDialogueFlowChartFrame::DoDialogueChange()
 void TVeltrixDialogueFlowChartFrame::DoLanguageChange()
 {
   MarkModified();
+  // The language is no step, but no state in the history is the saved one any more.
+  FHistory->Stack()->resetClean();
   ApplyLanguage();
 }
 
@@ -359,6 +375,7 @@ TFlowChartContainerPattern* TVeltrixDialogueFlowChartFrame::LoadDialogue(TVeltri
   const auto ReleaseLines = qScopeGuard([this] { FFlowChart->ReleaseLineUpdates(); });
   FReferences.clear();
   FCurrentDialogue = ADlg;
+  FHistory->Track(ADlg);
   TFlowChartContainerPattern* Root =
     BuildElementPattern(FFlowChart->FlowChartBox(), &TVeltrixDialogue::staticMetaObject, ADlg);
   if (!Root)
@@ -476,6 +493,7 @@ TFlowChartPattern* TVeltrixDialogueFlowChartFrame::FindPatternByIdent(const QStr
 void TVeltrixDialogueFlowChartFrame::Cleanup()
 {
   ClearFlowChart();
+  FHistory->Clear();
   if (FOwnsDialogue && FDialogueSys)
     delete FDialogueSys.data();
   FDialogueSys = nullptr;
@@ -530,9 +548,17 @@ void TVeltrixDialogueFlowChartFrame::WireClicks(TFlowChartPattern* APattern)
   Pattern->EditButton()->OnClick = [this](TFlowChartButton* ASender) { DoEditButtonClick(ASender); };
   if (auto* Deletable = qobject_cast<TFlowChartDialogueDeletablePattern*>(Pattern)) {
     const QPointer<TFlowChartDialogueDeletablePattern> Target = Deletable;
-    Deletable->DeleteButton()->OnClick = [Target](TFlowChartButton*) {
-      if (Target)
-        Target->DeleteButtonClick();
+    Deletable->DeleteButton()->OnClick = [this, Target](TFlowChartButton*) {
+      if (!Target)
+        return;
+      // Its lines and what hangs on it go too: all of it is one step.
+      auto* Element = qobject_cast<TVeltrixDialogueCustomItem*>(Target->Instance());
+      const QString Ident = Element ? Element->Ident() : QString();
+      const TVeltrixDialogueChartHistory::TNamedGesture Deleting(FHistory, TDialogueChartChange::Delete, Ident);
+      Target->DeleteButtonClick();
+      // A pattern without lines of its own goes without telling anyone.
+      if (!Target)
+        RecordChange(TDialogueChartChange::Delete, Ident);
     };
   }
 }
@@ -798,6 +824,7 @@ void TVeltrixDialogueFlowChartFrame::DoPatternMoved(TFlowChartPattern* ASender)
 {
   MarkModified();
   if (auto* Element = qobject_cast<TVeltrixDialogueCustomItem*>(ASender->Instance())) {
+    RecordChange(TDialogueChartChange::Move, Element->Ident());
     const QPointF At = ASender->AbsolutePosition();
     Element->SetPosition(TPointF{static_cast<float>(At.x()), static_cast<float>(At.y())});
   }
@@ -810,6 +837,7 @@ void TVeltrixDialogueFlowChartFrame::DoItemAttached(TFlowChartPattern* AOwner, T
   auto* OwnerElement = qobject_cast<TVeltrixDialogueParentItem*>(AOwner->Instance());
   if (!Item || !OwnerElement)
     return;
+  RecordChange(TDialogueChartChange::Link, QStringLiteral("%1 to %2").arg(Item->Ident(), OwnerElement->Ident()));
   // The line from the pattern that owns the item joins it to its parent.
   if (AChild->parent() == AOwner) {
     LinkTypedReference(AChild);

@@ -10,6 +10,7 @@
 #include "dialogue/DialogueReader.h"
 #include "dialogue/DialogueSystem.h"
 #include "dialogue/DialogueWriter.h"
+#include "flowchart/FlowChartFrame.h"
 
 #include <QBuffer>
 #include <QScopedValueRollback>
@@ -171,6 +172,9 @@ void TVeltrixDialogueChartHistory::Restore(int AIndex, bool AWasThere, const QBy
     return;
   const QScopedValueRollback Restoring(FRestoring, true);
   FPending.reset();
+  // The author stays where they were on a dialogue that stays on show.
+  const bool SameDialogue = IndexOf(FFrame->CurrentDialogue()) == AShowIndex;
+  const QPointF Scrolled = FFrame->FlowChart()->GetScrollOffset();
   FFrame->ClearFlowChart();
   ReplaceDialogue(AIndex, AWasThere, AState);
   TVeltrixDialogueCollection* Dialogues = FFrame->DialogueSystem()->Dialogues();
@@ -179,4 +183,6 @@ void TVeltrixDialogueChartHistory::Restore(int AIndex, bool AWasThere, const QBy
   FFrame->UpdateDialoguesList();
   if (Shown)
     FFrame->LoadDialogue(Shown);
+  if (Shown && SameDialogue)
+    FFrame->FlowChart()->ScrollTo(Scrolled);
 }

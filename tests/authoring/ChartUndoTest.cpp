@@ -314,3 +314,19 @@ TEST_F(TChartUndo, SeededSequencesUndoToTheStartAndRedoToTheEndByteForByte)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TChartUndo, UndoKeepsThePlaceScrolledToOnTheDialogueOnShow)
+{
+  Open("tavern.dia");
+  Frame->FlowChart()->ScrollTo(QPointF(0, 300));
+  const QPointF Scrolled = Frame->FlowChart()->GetScrollOffset();
+  ASSERT_GT(Scrolled.y(), 0);
+  PatternOf(QStringLiteral("a_ale"))->TranslatePosition(QPointF(40, 0));
+  EndGesture();
+  History()->undo();
+  EXPECT_EQ(Frame->FlowChart()->GetScrollOffset(), Scrolled);
+}
+
+} // namespace

@@ -11,6 +11,7 @@
 #include "GuiBenchmarkMain.h"
 #include "authoring/DialogueChartHistory.h"
 #include "authoring/DialogueFlowChartFrame.h"
+#include "authoring/DialogueStateCommand.h"
 #include "authoring/VeltrixImageList.h"
 #include "dialogue/Dialogue.h"
 #include "dialogue/DialogueCollections.h"
@@ -60,7 +61,9 @@ void BM_RecordStep(benchmark::State& AState)
   }
   AState.counters["state_bytes"] =
     static_cast<double>(TVeltrixDialogueChartHistory::StateOf(Chart.Dialogue()).size());
-  AState.counters["steps"] = static_cast<double>(Chart.Frame->UndoStack()->count());
+  QUndoStack* Steps = Chart.Frame->UndoStack();
+  AState.counters["kept_bytes"] =
+    static_cast<double>(static_cast<const TDialogueStateCommand*>(Steps->command(Steps->count() - 1))->Change().After.size());
 }
 BENCHMARK(BM_RecordStep)->Apply(ChartSizes);
 

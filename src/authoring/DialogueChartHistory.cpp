@@ -44,6 +44,10 @@ QUndoCommand* NewStep(TVeltrixDialogueChartHistory* AHistory, TDialogueChartChan
   return new TApplyEditCommand(AHistory, std::move(AChange), ASubject);
 }
 
+// The steps keep the states compressed (a tenth of the text or less); the
+// fastest level, since every step compresses one whole dialogue.
+constexpr int KeptLevel = 1;
+
 int IndexOf(const TVeltrixDialogue* ADialogue)
 {
   return ADialogue ? ADialogue->Index() : -1;
@@ -71,10 +75,16 @@ QByteArray TVeltrixDialogueChartHistory::StateOf(TVeltrixDialogue* ADialogue)
   return Buffer.data();
 }
 
+void TVeltrixDialogueChartHistory::Keep(const TVeltrixDialogue* ADialogue, const QByteArray& AText,
+                                        const QByteArray& AKept)
+{
+  FStates.insert(ADialogue, TKeptState{AText, AKept.isEmpty() ? qCompress(AText, KeptLevel) : AKept});
+}
+
 void TVeltrixDialogueChartHistory::Track(TVeltrixDialogue* ADialogue)
 {
   if (ADialogue && !FStates.contains(ADialogue))
-    FStates.insert(ADialogue, StateOf(ADialogue));
+    Keep(ADialogue, StateOf(ADialogue), QByteArray());
 }
 
 void TVeltrixDialogueChartHistory::Begin(TDialogueChartChange AKind, TVeltrixDialogue* ADialogue,
@@ -116,14 +126,16 @@ void TVeltrixDialogueChartHistory::RecordPendingStep()
   if (!Step.Dialogue)
     return;
   // A dialogue without a kept state is new: before the step it was not there.
+  const TKeptState Before = FStates.value(Step.Dialogue);
+  const QByteArray After = StateOf(Step.Dialogue);
+  if (After == Before.Text)
+    return;
+  Keep(Step.Dialogue, After, QByteArray());
   TDialogueStateChange Change;
   Change.Index = Step.Dialogue->Index();
-  Change.Before = FStates.value(Step.Dialogue);
-  Change.After = StateOf(Step.Dialogue);
+  Change.Before = Before.Kept;
+  Change.After = FStates.value(Step.Dialogue).Kept;
   Change.ShownBefore = Step.ShownBefore;
-  if (Change.Before == Change.After)
-    return;
-  FStates.insert(Step.Dialogue, Change.After);
   FStack->push(NewStep(this, Step.Kind, std::move(Change), Step.Subject));
 }
 
@@ -156,14 +168,15 @@ void TVeltrixDialogueChartHistory::ReplaceDialogue(int AIndex, bool AWasThere, c
   if (AState.isEmpty())
     return;
   // Read into a system of its own, then moved to its place among the dialogues.
+  const QByteArray Text = qUncompress(AState);
   TVeltrixDialogueSystem Scratch;
   QBuffer Buffer;
-  Buffer.setData(AState);
+  Buffer.setData(Text);
   Buffer.open(QIODevice::ReadOnly);
   TVeltrixDialogueReader().AddFromStream(&Buffer, &Scratch);
   TVeltrixDialogue* Restored = Scratch.Dialogues()->Item(0);
   Restored->SetCollection(Dialogues, AIndex);
-  FStates.insert(Restored, AState);
+  Keep(Restored, Text, AState);
 }
 
 void TVeltrixDialogueChartHistory::Restore(int AIndex, bool AWasThere, const QByteArray& AState, int AShowIndex)

@@ -70,7 +70,7 @@ public:
     TVeltrixDialogueChartHistory* FHistory;
   };
 
-  // What undo and redo do: the dialogue at AIndex takes the state AState
+  // What undo and redo do: the dialogue at AIndex takes the kept state AState
   // (empty: the dialogue is not there), then the chart shows it, or the
   // dialogue at AShowIndex when it is gone.
   void Restore(int AIndex, bool AWasThere, const QByteArray& AState, int AShowIndex);
@@ -93,8 +93,16 @@ private:
 
   TVeltrixDialogueFlowChartFrame* FFrame;
   QUndoStack* FStack;
-  // The state each dialogue had after its last step, or when first shown.
-  QHash<const TVeltrixDialogue*, QByteArray> FStates;
+  // The state each dialogue had after its last step, or when first shown:
+  // as written, to tell whether a gesture changed anything, and compressed,
+  // as the steps keep it (the state after one step is the state before the next).
+  struct TKeptState
+  {
+    QByteArray Text;
+    QByteArray Kept;
+  };
+  void Keep(const TVeltrixDialogue* ADialogue, const QByteArray& AText, const QByteArray& AKept);
+  QHash<const TVeltrixDialogue*, TKeptState> FStates;
   std::optional<TPendingStep> FPending;
   std::optional<TPendingStep> FGesture;
   bool FRestoring = false;

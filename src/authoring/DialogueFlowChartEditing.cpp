@@ -18,6 +18,7 @@
 #include "flowchart/FlowChartInputRows.h"
 #include "flowchart/FlowChartLine.h"
 #include "flowchart/FlowChartManagerFrame.h"
+#include "flowchart/FlowChartSelection.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -510,4 +511,30 @@ void TVeltrixDialogueFlowChartFrame::DoEditorApply(QObject* AItem, TFlowChartPat
     Marked->UnmarkAsEditing();
   FCurrentEdit = nullptr;
   UpdateTreeView();
+}
+
+// --- deleting the selection
+
+void TVeltrixDialogueFlowChartFrame::DeleteSelection(const QList<TFlowChartPattern*>& APatterns)
+{
+  QList<QPointer<TFlowChartDialogueDeletablePattern>> Deletable;
+  for (TFlowChartPattern* Pattern : APatterns)
+    if (auto* Candidate = qobject_cast<TFlowChartDialogueDeletablePattern*>(Pattern))
+      Deletable.append(Candidate);
+  if (Deletable.isEmpty())
+    return;
+  const qsizetype Count = Deletable.size();
+  const QString Question = Count == 1 ? QStringLiteral("Would you really like to delete 1 element?")
+                                      : QStringLiteral("Would you really like to delete %1 elements?").arg(Count);
+  if (!IsYes(Question))
+    return;
+  const QString Subject =
+    Count == 1 ? ElementIdent(Deletable.first()) : QStringLiteral("%1 elements").arg(Count);
+  const TVeltrixDialogueChartHistory::TNamedGesture Deleting(FHistory, TDialogueChartChange::Delete, Subject);
+  // A pattern may go with one deleted before it (an item's subtree).
+  for (const QPointer<TFlowChartDialogueDeletablePattern>& Pattern : Deletable)
+    if (Pattern && !Pattern->IsDestroying())
+      Pattern->DeleteElement();
+  RecordChange(TDialogueChartChange::Delete, Subject);
+  FFlowChart->Refresh();
 }

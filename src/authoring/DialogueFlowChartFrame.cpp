@@ -12,11 +12,13 @@
 #include "dialogue/DialogueItemEvent.h"
 #include "dialogue/DialogueSystem.h"
 #include "dialogue/LanguageMap.h"
+#include "core/UnhandledError.h"
 #include "flowchart/FlowChartBox.h"
 #include "flowchart/FlowChartEditorFrame.h"
 #include "flowchart/FlowChartFrame.h"
 #include "flowchart/FlowChartLine.h"
 #include "flowchart/FlowChartManagerFrame.h"
+#include "flowchart/FlowChartSelection.h"
 #include "flowchart/FlowChartTemplate.h"
 #include "flowchart/FlowChartTemplateBox.h"
 
@@ -148,6 +150,9 @@ void TVeltrixDialogueFlowChartFrame::BuildLayout()
   FFlowChart->SetManager(FManager);
   FFlowChart->SetPolicy(this);
   FManager->SetFlowChart(FFlowChart);
+  FFlowChart->Selection()->OnDelete = [this](const QList<TFlowChartPattern*>& APatterns) {
+    ReportingErrors([&] { DeleteSelection(APatterns); });
+  };
   FSplitter1->setStretchFactor(0, 1);
   FSplitter1->setStretchFactor(1, 0);
   FSplitter1->setCollapsible(0, false);

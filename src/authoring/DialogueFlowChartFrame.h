@@ -173,6 +173,9 @@ public:
 
   // Sets the system's language from the language chooser and refreshes the texts.
   void ApplyLanguage();
+  // Deletes the elements of the selected patterns that may be deleted, after
+  // one question naming how many; one undo step.
+  void DeleteSelection(const QList<TFlowChartPattern*>& APatterns);
   // Runs the matching update for every pattern on the chart.
   void RefreshPatterns();
   // Runs the update that matches the kind of the pattern's element; false

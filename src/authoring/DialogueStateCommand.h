@@ -6,8 +6,8 @@
 class TVeltrixDialogueChartHistory;
 
 // What one step did to one dialogue of the system: its state before and
-// after in the dialogue file's form (empty: not there), and which dialogue
-// the chart showed before.
+// after in the dialogue file's form, compressed (empty: not there), and
+// which dialogue the chart showed before.
 struct TDialogueStateChange
 {
   int Index = -1;

@@ -26,7 +26,9 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolBar>
+#include <QStyle>
 #include <QToolButton>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 namespace {
@@ -101,6 +103,7 @@ TMainWin::TMainWin(QWidget* AParent)
   FTbItmTest = NewTabPage(FTabControl, QStringLiteral("Sandbox"), FImageList1.Icon(TestTube));
   setCentralWidget(FTabControl);
   FormCreate();
+  BuildEditCommands();
   connect(FTabControl, &QTabWidget::currentChanged, this, [this] { ReportingErrors([this] { TabControl1Change(); }); });
   connect(FFlowChart, &TVeltrixDialogueFlowChartFrame::ModifiedChanged, this, [this] { UpdateTitle(); });
   FProblemsCount = new QLabel(this);
@@ -187,7 +190,7 @@ QToolButton* TMainWin::AddToolButton(const QString& APicture, const QString& AHi
 
 void TMainWin::BuildToolBar()
 {
-  QToolBar* Bar = addToolBar(QStringLiteral("ToolBar1"));
+  QToolBar* Bar = FToolBar = addToolBar(QStringLiteral("ToolBar1"));
   Bar->setMovable(false);
   Bar->setFixedHeight(40);
   Bar->addWidget(AddToolButton(QStringLiteral("new-box"), QStringLiteral("Create new dialogue system project ..."),
@@ -203,6 +206,35 @@ void TMainWin::BuildToolBar()
   Bar->addWidget(AddToolButton(QStringLiteral("test-tube-48"),
                                QStringLiteral("Run a dialogue test in the built-in sandbox ..."),
                                &TMainWin::MenuItem7Click));
+}
+
+void TMainWin::BuildEditCommands()
+{
+  QUndoStack* History = FFlowChart->UndoStack();
+  FEditMenu = new QMenu(QStringLiteral("Edit"), this);
+  // Between File and the menus after it.
+  const QList<QAction*> Menus = menuBar()->actions();
+  const qsizetype After = Menus.indexOf(FFileMenu->menuAction()) + 1;
+  menuBar()->insertMenu(Menus.value(After), FEditMenu);
+  FUndo = History->createUndoAction(this, QStringLiteral("Undo"));
+  FUndo->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+  FUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  FRedo = History->createRedoAction(this, QStringLiteral("Redo"));
+  FRedo->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
+  FRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+  auto* Gap = new QWidget(FToolBar);
+  Gap->setFixedWidth(16);
+  FToolBar->addWidget(Gap);
+  for (QAction* Action : {FUndo, FRedo}) {
+    Action->setShortcutContext(Qt::WindowShortcut);
+    FEditMenu->addAction(Action);
+    auto* Button = new QToolButton(FToolBar);
+    Button->setFixedSize(40, 40);
+    Button->setIconSize(QSize(32, 32));
+    Button->setAutoRaise(true);
+    Button->setDefaultAction(Action);
+    FToolBar->addWidget(Button);
+  }
 }
 
 QString TMainWin::ProgramFolder()

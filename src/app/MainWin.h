@@ -9,6 +9,7 @@ class QLabel;
 class QMenu;
 class QSettings;
 class QTabWidget;
+class QToolBar;
 class QToolButton;
 class TVeltrixDialogueFlowChartFrame;
 class TVeltrixDialogueSandboxFrame;
@@ -38,6 +39,10 @@ public:
   QAction* QuitAction() const { return FMenuItem5; }
   QAction* SandboxAction() const { return FMenuItem7; }
   QMenu* FileMenu() const { return FFileMenu; }
+  QMenu* EditMenu() const { return FEditMenu; }
+  // Edit > Undo and Redo, named after the step they undo or redo.
+  QAction* UndoAction() const { return FUndo; }
+  QAction* RedoAction() const { return FRedo; }
   QMenu* RecentMenu() const { return FRecentMenu; }
   // The status bar's count of the system's problems.
   QLabel* ProblemsCount() const { return FProblemsCount; }
@@ -74,6 +79,8 @@ private:
   void FormCreate();
   void BuildMenu();
   void BuildToolBar();
+  // The Edit menu and its tool buttons, which act on the chart's undo history.
+  void BuildEditCommands();
   QAction* AddCommand(QMenu* AMenu, const QString& AText, const QKeySequence& AShortcut, int AImage,
                       void (TMainWin::*AHandler)());
   QToolButton* AddToolButton(const QString& APicture, const QString& AHint, void (TMainWin::*AHandler)());
@@ -105,6 +112,10 @@ private:
   QAction* FSave = nullptr;
   QMenu* FFileMenu = nullptr;
   QMenu* FRecentMenu = nullptr;
+  QMenu* FEditMenu = nullptr;
+  QAction* FUndo = nullptr;
+  QAction* FRedo = nullptr;
+  QToolBar* FToolBar = nullptr;
   QString FFileName;
   QAction* FMenuItem5 = nullptr;
   QAction* FMenuItem7 = nullptr;

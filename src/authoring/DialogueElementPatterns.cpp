@@ -31,8 +31,12 @@ TFlowChartDialogueCharacterPattern::TFlowChartDialogueCharacterPattern(QObject* 
 
 void TFlowChartDialogueCharacterPattern::DeleteButtonClick()
 {
-  if (!AskToDelete(QStringLiteral("Would you really like to delete this character?")))
-    return;
+  if (AskToDelete(QStringLiteral("Would you really like to delete this character?")))
+    DeleteElement();
+}
+
+void TFlowChartDialogueCharacterPattern::DeleteElement()
+{
   if (auto* Character = qobject_cast<TVeltrixDialogueCharacter*>(Instance()))
     if (TVeltrixDialogueSystem* System = Character->DialogueSystem())
       System->UnrefCharacter(Character);
@@ -46,8 +50,12 @@ TFlowChartDialogueItemPattern::TFlowChartDialogueItemPattern(QObject* AOwner)
 
 void TFlowChartDialogueItemPattern::DeleteButtonClick()
 {
-  if (!AskToDelete(QStringLiteral("Would you really like to delete this item?")))
-    return;
+  if (AskToDelete(QStringLiteral("Would you really like to delete this item?")))
+    DeleteElement();
+}
+
+void TFlowChartDialogueItemPattern::DeleteElement()
+{
   const QPointer<TFlowChartFrame> Chart = FlowChart();
   delete this;
   if (!Chart)
@@ -67,7 +75,12 @@ TFlowChartDialogueEventPattern::TFlowChartDialogueEventPattern(QObject* AOwner)
 void TFlowChartDialogueEventPattern::DeleteButtonClick()
 {
   if (AskToDelete(QStringLiteral("Would you really like to delete this event?")))
-    LeaveOwner(this);
+    DeleteElement();
+}
+
+void TFlowChartDialogueEventPattern::DeleteElement()
+{
+  LeaveOwner(this);
 }
 
 void RegisterDialoguePatternKinds()

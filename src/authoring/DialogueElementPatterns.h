@@ -14,6 +14,7 @@ public:
   // Items naming the character lose the link; the character leaves its
   // dialogue's pattern, which destroys this pattern and the character.
   void DeleteButtonClick() override;
+  void DeleteElement() override;
 };
 
 class TFlowChartDialogueItemPattern : public TFlowChartDialogueDeletablePattern
@@ -24,6 +25,7 @@ public:
   Q_INVOKABLE explicit TFlowChartDialogueItemPattern(QObject* AOwner = nullptr);
   // Destroys this pattern, its item and everything below it.
   void DeleteButtonClick() override;
+  void DeleteElement() override;
 };
 
 class TFlowChartDialogueEventPattern : public TFlowChartDialogueDeletablePattern
@@ -34,6 +36,7 @@ public:
   Q_INVOKABLE explicit TFlowChartDialogueEventPattern(QObject* AOwner = nullptr);
   // The event leaves its item's pattern, which destroys this pattern and the event.
   void DeleteButtonClick() override;
+  void DeleteElement() override;
 };
 
 // Makes the dialogue pattern kinds known to the flowchart, so that patterns

@@ -19,6 +19,7 @@
 #include "flowchart/FlowChartInputRows.h"
 #include "flowchart/FlowChartLine.h"
 #include "flowchart/FlowChartManagerFrame.h"
+#include "flowchart/FlowChartSelection.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -37,6 +38,13 @@ bool IsYes(const QString& AQuestion)
   return Dialogs().Confirm(AQuestion) == QMessageBox::Yes;
 }
 
+// The identifier of the element a pattern shows, for the names of undo steps.
+QString ElementIdent(const TFlowChartPattern* APattern)
+{
+  const auto* Element = APattern ? qobject_cast<const TVeltrixDialogueCustomItem*>(APattern->Instance()) : nullptr;
+  return Element ? Element->Ident() : QString();
+}
+
 template <class TEnum>
 TEnum EnumOf(const TValue& AValue)
 {
@@ -51,6 +59,7 @@ void TVeltrixDialogueFlowChartFrame::DoCanCreateDialogue(TFlowChartPattern*, TFl
                                                          QObject*& AInstance)
 {
   AAllowed = true;
+  TVeltrixDialogue* ShownBefore = FCurrentDialogue;
   if (!FDialogueSys) {
     if (!IsYes(QStringLiteral("No DialogueSystem found! Would you like to create a new one?"))) {
       AAllowed = false;
@@ -75,6 +84,7 @@ void TVeltrixDialogueFlowChartFrame::DoCanCreateDialogue(TFlowChartPattern*, TFl
   FCurrentDialogue = Dialogue;
   AInstance = Dialogue;
   MarkModified();
+  FHistory->NoteNewDialogue(Dialogue, ShownBefore);
 }
 
 void TVeltrixDialogueFlowChartFrame::DoCanCreateCharacter(TFlowChartPattern*, TFlowChartPattern* AParent,
@@ -95,7 +105,7 @@ void TVeltrixDialogueFlowChartFrame::DoCanCreateCharacter(TFlowChartPattern*, TF
   Character->SetIdent(Values[0].AsString());
   Character->SetName(Values[1].AsString());
   AAllowed = true;
-  MarkModified();
+  RecordChange(TDialogueChartChange::Create, Character->Ident());
 }
 
 void TVeltrixDialogueFlowChartFrame::DoCanCreateItem(TFlowChartPattern*, TFlowChartPattern* AParent, bool& AAllowed,
@@ -123,7 +133,7 @@ void TVeltrixDialogueFlowChartFrame::DoCanCreateItem(TFlowChartPattern*, TFlowCh
   Item->Text()->AddOrSetValue(QStringLiteral("*"), Values[3].AsString());
   Item->SetReference(Values[4].AsString());
   AAllowed = true;
-  MarkModified();
+  RecordChange(TDialogueChartChange::Create, Item->Ident());
 }
 
 void TVeltrixDialogueFlowChartFrame::DoCanCreateEvent(TFlowChartPattern*, TFlowChartPattern* AParent, bool& AAllowed,
@@ -155,7 +165,7 @@ void TVeltrixDialogueFlowChartFrame::DoCanCreateEvent(TFlowChartPattern*, TFlowC
   Event->SetScope(Values[4].AsString());
   Event->SetIterations(Values[5].AsInteger());
   AAllowed = true;
-  MarkModified();
+  RecordChange(TDialogueChartChange::Create, Event->Ident());
 }
 
 // --- linking and unlinking
@@ -235,6 +245,9 @@ bool TVeltrixDialogueFlowChartFrame::MoveUnderHeir(TFlowChartPattern* AChild)
 void TVeltrixDialogueFlowChartFrame::DoUnattached(TFlowChartPattern* AOwner, TFlowChartPattern* AChild)
 {
   MarkModified();
+  if (AChild)
+    RecordChange(AChild->IsDestroying() ? TDialogueChartChange::Delete : TDialogueChartChange::Unlink,
+                 AChild->IsDestroying() ? ElementIdent(AChild) : QStringLiteral("%1 from %2").arg(ElementIdent(AChild), ElementIdent(AOwner)));
   // Emptying the chart never changes the model.
   if (VeltrixDialogueChart::ClearingFlowChart || !AChild)
     return;
@@ -262,6 +275,8 @@ void TVeltrixDialogueFlowChartFrame::DoUnattached(TFlowChartPattern* AOwner, TFl
 void TVeltrixDialogueFlowChartFrame::DoItemUncontained(TFlowChartPattern*, TFlowChartPattern* AChild)
 {
   MarkModified();
+  if (AChild)
+    RecordChange(TDialogueChartChange::Delete, ElementIdent(AChild));
   if (AChild && !AChild->IsDestroying())
     delete AChild;
   UpdateTreeView();
@@ -310,7 +325,10 @@ void TVeltrixDialogueFlowChartFrame::DoEnabledCheckBoxClick(TFlowChartCheckBox* 
   if (!Pattern)
     return;
   // The box has already toggled: the element follows its new state.
-  qobject_cast<TVeltrixDialogueCustomItem*>(Pattern->Instance())->SetEnabled(ASender->IsChecked());
+  auto* Element = qobject_cast<TVeltrixDialogueCustomItem*>(Pattern->Instance());
+  Element->SetEnabled(ASender->IsChecked());
+  RecordChange(TDialogueChartChange::Enable,
+               (ASender->IsChecked() ? QStringLiteral("Enable %1") : QStringLiteral("Disable %1")).arg(Element->Ident()));
   // The grids of the element edited before must not stay bound to it.
   FTranslation->hide();
   FParameters->hide();
@@ -495,6 +513,7 @@ void TVeltrixDialogueFlowChartFrame::DoEditorApply(QObject* AItem, TFlowChartPat
   auto* Pattern = qobject_cast<TFlowChartContainerPattern*>(AUIElement);
   if (!Element || !Pattern)
     return;
+  RecordChange(TDialogueChartChange::Edit, Element->Ident());
   const QPointer<TFlowChartContainerPattern> Alive = Pattern;
   FollowRenamedElement(Pattern);
   auto* Item = qobject_cast<TVeltrixDialogueItem*>(Element);
@@ -523,4 +542,30 @@ void TVeltrixDialogueFlowChartFrame::DoEditorApply(QObject* AItem, TFlowChartPat
     Marked->UnmarkAsEditing();
   FCurrentEdit = nullptr;
   UpdateTreeView();
+}
+
+// --- deleting the selection
+
+void TVeltrixDialogueFlowChartFrame::DeleteSelection(const QList<TFlowChartPattern*>& APatterns)
+{
+  QList<QPointer<TFlowChartDialogueDeletablePattern>> Deletable;
+  for (TFlowChartPattern* Pattern : APatterns)
+    if (auto* Candidate = qobject_cast<TFlowChartDialogueDeletablePattern*>(Pattern))
+      Deletable.append(Candidate);
+  if (Deletable.isEmpty())
+    return;
+  const qsizetype Count = Deletable.size();
+  const QString Question = Count == 1 ? QStringLiteral("Would you really like to delete 1 element?")
+                                      : QStringLiteral("Would you really like to delete %1 elements?").arg(Count);
+  if (!IsYes(Question))
+    return;
+  const QString Subject =
+    Count == 1 ? ElementIdent(Deletable.first()) : QStringLiteral("%1 elements").arg(Count);
+  const TVeltrixDialogueChartHistory::TNamedGesture Deleting(FHistory, TDialogueChartChange::Delete, Subject);
+  // A pattern may go with one deleted before it (an item's subtree).
+  for (const QPointer<TFlowChartDialogueDeletablePattern>& Pattern : Deletable)
+    if (Pattern && !Pattern->IsDestroying())
+      Pattern->DeleteElement();
+  RecordChange(TDialogueChartChange::Delete, Subject);
+  FFlowChart->Refresh();
 }

@@ -14,11 +14,13 @@
 #include "dialogue/DialogueSystem.h"
 #include "dialogue/LanguageMap.h"
 #include "localisation/LanguageStatistics.h"
+#include "core/UnhandledError.h"
 #include "flowchart/FlowChartBox.h"
 #include "flowchart/FlowChartEditorFrame.h"
 #include "flowchart/FlowChartFrame.h"
 #include "flowchart/FlowChartLine.h"
 #include "flowchart/FlowChartManagerFrame.h"
+#include "flowchart/FlowChartSelection.h"
 #include "flowchart/FlowChartTemplate.h"
 #include "flowchart/FlowChartTemplateBox.h"
 
@@ -30,6 +32,7 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QUndoStack>
 
 namespace {
 
@@ -90,6 +93,9 @@ void TVeltrixDialogueFlowChartFrame::UpdateTreeView()
 
 void TVeltrixDialogueFlowChartFrame::SetModified(bool AValue)
 {
+  // Unmodified is what was saved or loaded last: undoing back to it clears the mark again.
+  if (!AValue)
+    FHistory->MarkSaved();
   if (std::exchange(FModified, AValue) != AValue)
     emit ModifiedChanged(AValue);
 }
@@ -102,9 +108,18 @@ void TVeltrixDialogueFlowChartFrame::MarkModified()
   emit SystemChanged();
 }
 
-TVeltrixDialogueFlowChartFrame::TVeltrixDialogueFlowChartFrame(QWidget* AParent)
-  : QFrame(AParent)
+void TVeltrixDialogueFlowChartFrame::RecordChange(TDialogueChartChange AKind, const QString& ASubject)
 {
+  if (FDrawingChart || FDestroying || VeltrixDialogueChart::ClearingFlowChart)
+    return;
+  MarkModified();
+  FHistory->Note(AKind, FCurrentDialogue, ASubject);
+}
+
+TVeltrixDialogueFlowChartFrame::TVeltrixDialogueFlowChartFrame(QWidget* AParent)
+  : QFrame(AParent), FHistory(new TVeltrixDialogueChartHistory(this))
+{
+  connect(FHistory->Stack(), &QUndoStack::cleanChanged, this, [this](bool AClean) { SetModified(!AClean); });
   RegisterDialoguePatternKinds();
   BuildLayout();
   RegisterTemplates();
@@ -145,6 +160,9 @@ void TVeltrixDialogueFlowChartFrame::BuildLayout()
   FFlowChart->SetManager(FManager);
   FFlowChart->SetPolicy(this);
   FManager->SetFlowChart(FFlowChart);
+  FFlowChart->Selection()->OnDelete = [this](const QList<TFlowChartPattern*>& APatterns) {
+    ReportingErrors([&] { DeleteSelection(APatterns); });
+  };
   FSplitter1->setStretchFactor(0, 1);
   FSplitter1->setStretchFactor(1, 0);
   FSplitter1->setCollapsible(0, false);
@@ -264,6 +282,7 @@ TFlowChartPattern* TVeltrixDialogueFlowChartFrame::TemplatePattern(const QString
 void TVeltrixDialogueFlowChartFrame::ShowDialogueSystem(TVeltrixDialogueSystem* ASystem, bool AOwnsDialogue)
 {
   const auto Shown = qScopeGuard([this] { emit SystemShown(); });
+  FHistory->Clear();
   SetModified(false);
   const THoldTreeUpdates Hold(this);
   DialoguesList()->clear();
@@ -330,6 +349,8 @@ void TVeltrixDialogueFlowChartFrame::DoDialogueChange()
 void TVeltrixDialogueFlowChartFrame::DoLanguageChange()
 {
   MarkModified();
+  // The language is no step, but no state in the history is the saved one any more.
+  FHistory->Stack()->resetClean();
   ApplyLanguage();
 }
 
@@ -395,6 +416,7 @@ TFlowChartContainerPattern* TVeltrixDialogueFlowChartFrame::LoadDialogue(TVeltri
   const auto ReleaseLines = qScopeGuard([this] { FFlowChart->ReleaseLineUpdates(); });
   FReferences.clear();
   FCurrentDialogue = ADlg;
+  FHistory->Track(ADlg);
   TFlowChartContainerPattern* Root =
     BuildElementPattern(FFlowChart->FlowChartBox(), &TVeltrixDialogue::staticMetaObject, ADlg);
   if (!Root)
@@ -512,6 +534,7 @@ TFlowChartPattern* TVeltrixDialogueFlowChartFrame::FindPatternByIdent(const QStr
 void TVeltrixDialogueFlowChartFrame::Cleanup()
 {
   ClearFlowChart();
+  FHistory->Clear();
   if (FOwnsDialogue && FDialogueSys)
     delete FDialogueSys.data();
   FDialogueSys = nullptr;
@@ -587,9 +610,17 @@ void TVeltrixDialogueFlowChartFrame::WireClicks(TFlowChartPattern* APattern)
   Pattern->EditButton()->OnClick = [this](TFlowChartButton* ASender) { DoEditButtonClick(ASender); };
   if (auto* Deletable = qobject_cast<TFlowChartDialogueDeletablePattern*>(Pattern)) {
     const QPointer<TFlowChartDialogueDeletablePattern> Target = Deletable;
-    Deletable->DeleteButton()->OnClick = [Target](TFlowChartButton*) {
-      if (Target)
-        Target->DeleteButtonClick();
+    Deletable->DeleteButton()->OnClick = [this, Target](TFlowChartButton*) {
+      if (!Target)
+        return;
+      // Its lines and what hangs on it go too: all of it is one step.
+      auto* Element = qobject_cast<TVeltrixDialogueCustomItem*>(Target->Instance());
+      const QString Ident = Element ? Element->Ident() : QString();
+      const TVeltrixDialogueChartHistory::TNamedGesture Deleting(FHistory, TDialogueChartChange::Delete, Ident);
+      Target->DeleteButtonClick();
+      // A pattern without lines of its own goes without telling anyone.
+      if (!Target)
+        RecordChange(TDialogueChartChange::Delete, Ident);
     };
   }
 }
@@ -858,6 +889,7 @@ void TVeltrixDialogueFlowChartFrame::DoPatternMoved(TFlowChartPattern* ASender)
 {
   MarkModified();
   if (auto* Element = qobject_cast<TVeltrixDialogueCustomItem*>(ASender->Instance())) {
+    RecordChange(TDialogueChartChange::Move, Element->Ident());
     const QPointF At = ASender->AbsolutePosition();
     Element->SetPosition(TPointF{static_cast<float>(At.x()), static_cast<float>(At.y())});
   }
@@ -870,6 +902,7 @@ void TVeltrixDialogueFlowChartFrame::DoItemAttached(TFlowChartPattern* AOwner, T
   auto* OwnerElement = qobject_cast<TVeltrixDialogueParentItem*>(AOwner->Instance());
   if (!Item || !OwnerElement)
     return;
+  RecordChange(TDialogueChartChange::Link, QStringLiteral("%1 to %2").arg(Item->Ident(), OwnerElement->Ident()));
   // The line from the pattern that owns the item joins it to its parent.
   if (AChild->parent() == AOwner) {
     LinkTypedReference(AChild);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "authoring/DialogueChartHistory.h"
 #include "authoring/DialoguePattern.h"
 #include "core/Value.h"
 #include "dialogue/Dialogue.h"
@@ -20,6 +21,7 @@
 class QComboBox;
 class QLineEdit;
 class QSplitter;
+class QUndoStack;
 class TFlowChartButton;
 class TFlowChartCheckBox;
 class TFlowChartContainerPattern;
@@ -81,6 +83,13 @@ public:
   // What every change to the model made on the chart calls. Drawing or
   // emptying the chart changes nothing.
   void MarkModified();
+  // Marks the system modified and notes the change as a step of the undo
+  // history, named after AKind and ASubject.
+  void RecordChange(TDialogueChartChange AKind, const QString& ASubject);
+  // The undo history of the changes made on the chart; emptied whenever
+  // another system is shown. Undoing back to the saved state clears Modified.
+  TVeltrixDialogueChartHistory* History() const { return FHistory; }
+  QUndoStack* UndoStack() const { return FHistory->Stack(); }
 
   // --- parts, for the window and for tests
   TFlowChartFrame* FlowChart() const { return FFlowChart; }
@@ -188,6 +197,9 @@ public:
   // chart, the chooser and the grid follow); a dry run only reports.
   TVeltrixImportReport ImportTranslations(const TVeltrixTranslationFile& AFile,
                                           const TVeltrixTranslationImport::TOptions& AOptions);
+  // Deletes the elements of the selected patterns that may be deleted, after
+  // one question naming how many; one undo step.
+  void DeleteSelection(const QList<TFlowChartPattern*>& APatterns);
   // Runs the matching update for every pattern on the chart.
   void RefreshPatterns();
   // Runs the update that matches the kind of the pattern's element; false
@@ -254,6 +266,7 @@ private:
   template <class TVisit>
   void ForEachChartComponent(TVisit AVisit) const;
 
+  TVeltrixDialogueChartHistory* FHistory;
   TFlowChartFrame* FFlowChart;
   TFlowChartManagerFrame* FManager;
   TFlowChartEditorFrame* FEditorF;

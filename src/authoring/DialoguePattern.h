@@ -64,7 +64,10 @@ class TFlowChartDialogueDeletablePattern : public TFlowChartDialoguePattern
 public:
   explicit TFlowChartDialogueDeletablePattern(QObject* AOwner = nullptr);
 
+  // Asks, then deletes the pattern and its element.
   virtual void DeleteButtonClick() = 0;
+  // Deletes the pattern and its element without asking.
+  virtual void DeleteElement() = 0;
   virtual TFlowChartButton* DeleteButton() const;
   virtual TFlowChartImage* TrashIcon() const;
 

@@ -106,6 +106,17 @@ QString TVeltrixDialogueWriter::PositionText(float AX, float AY)
 
 void TVeltrixDialogueWriter::SaveToStream(TVeltrixDialogueSystem* ASystem, QIODevice* AStream)
 {
+  Write(ASystem, AStream, nullptr);
+}
+
+void TVeltrixDialogueWriter::SaveDialogueToStream(TVeltrixDialogue* ADialogue, QIODevice* AStream)
+{
+  if (ADialogue)
+    Write(ADialogue->DialogueSystem(), AStream, ADialogue);
+}
+
+void TVeltrixDialogueWriter::Write(TVeltrixDialogueSystem* ASystem, QIODevice* AStream, TVeltrixDialogue* AOnly)
+{
   if (!ASystem || !AStream)
     return;
   FSystem = ASystem;
@@ -115,10 +126,16 @@ void TVeltrixDialogueWriter::SaveToStream(TVeltrixDialogueSystem* ASystem, QIODe
   Out.crlf();
   {
     TElement Dialogues(Out, u"dialogues");
-    Dialogues.Attribute(u"id", FSystem->Id()).Attribute(u"default-lang", FSystem->LanguageName());
+    // A dialogue on its own is the dialogue's form alone: it does not change
+    // with its system's name or language.
+    if (!AOnly)
+      Dialogues.Attribute(u"id", FSystem->Id()).Attribute(u"default-lang", FSystem->LanguageName());
     for (int I = 0; I < FSystem->Dialogues()->Count(); ++I) {
+      TVeltrixDialogue* Dialogue = FSystem->Dialogues()->Item(I);
+      if (AOnly && Dialogue != AOnly)
+        continue;
       Dialogues.BeginChildren();
-      WriteDialogue(FSystem->Dialogues()->Item(I));
+      WriteDialogue(Dialogue);
     }
   }
   FOut = nullptr;

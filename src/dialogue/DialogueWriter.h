@@ -24,6 +24,9 @@ public:
   // Does nothing when either argument is missing. The text is complete in
   // memory before anything reaches the stream.
   void SaveToStream(TVeltrixDialogueSystem* ASystem, QIODevice* AStream);
+  // A dialogue file holding ADialogue alone, without its system's name and
+  // language; nothing is written for a dialogue outside a system.
+  void SaveDialogueToStream(TVeltrixDialogue* ADialogue, QIODevice* AStream);
   // Saves atomically: a failed save leaves an existing file as it was.
   void SaveToFile(TVeltrixDialogueSystem* ASystem, const QString& AFileName);
 
@@ -32,6 +35,9 @@ public:
 
 private:
   class TElement;
+
+  // The whole system, or only AOnly of its dialogues when given.
+  void Write(TVeltrixDialogueSystem* ASystem, QIODevice* AStream, TVeltrixDialogue* AOnly);
 
   void WriteDialogue(TVeltrixDialogue* ADialogue);
   void WriteCharacter(TVeltrixDialogueCharacter* ACharacter);

@@ -6,6 +6,7 @@
 #include "flowchart/FlowChartPattern.h"
 #include "flowchart/FlowChartPatternKinds.h"
 #include "flowchart/FlowChartPolicy.h"
+#include "flowchart/FlowChartSelection.h"
 #include "flowchart/FlowChartTemplates.h"
 
 #include <QCoreApplication>
@@ -58,6 +59,7 @@ TFlowChartFrame::TFlowChartFrame(QWidget* AParent)
   FDocBack->setPalette(Back);
   FGrid = new TFlowChartGrid(this);
   FBox = new TFlowChartBox(this);
+  FSelection = new TFlowChartSelection(this);
   FLogo = new QLabel(this);
   FLogo->setGeometry(8, 392, 80, 80);
   FLogo->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -297,7 +299,9 @@ void TFlowChartFrame::BoxDragDrop(QObject* ASource, const QPointF& APoint)
     Refresh();
   } else if (!IsTemplate && Source->IsMoveable()) {
     // A template that is not a root has no business on the empty canvas.
+    const QPointF Was = Source->pos();
     Source->UpdateAbsolutePosition(APoint + GetScrollOffset());
+    FSelection->MoveAlong(Source, Source->pos() - Was);
   }
 }
 

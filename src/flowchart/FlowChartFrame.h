@@ -17,6 +17,7 @@ class TFlowChartTemplate;
 class TFlowChartTemplates;
 class TFlowChartManagerInterface;
 class TFlowChartPolicy;
+class TFlowChartSelection;
 
 // The canvas of the flowchart component: a dark panel with a grid, a scroll
 // box whose content holds all patterns and lines, and a logo in the lower left
@@ -37,6 +38,8 @@ public:
   QFrame* FlowChartDocBack() const { return FDocBack; }
   TFlowChartGrid* FlowChartGrid() const { return FGrid; }
   TFlowChartBox* FlowChartBox() const { return FBox; }
+  // The patterns the author has selected on this canvas.
+  TFlowChartSelection* Selection() const { return FSelection; }
   QLabel* FlowChartLogo() const { return FLogo; }
   TFlowChartTemplates* Templates();
 
@@ -113,6 +116,7 @@ private:
   QFrame* FDocBack;
   TFlowChartGrid* FGrid;
   TFlowChartBox* FBox;
+  TFlowChartSelection* FSelection;
   QLabel* FLogo;
   std::unique_ptr<TFlowChartTemplates> FTemplates;
   TFlowChartDragSession FDragSession;

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
@@ -493,6 +494,63 @@ TEST_F(TMainWindow, APictureRunReportsAnUnreadableFileAndFails)
   ASSERT_TRUE(Run.waitForFinished(60000));
   EXPECT_EQ(Run.exitCode(), 0) << Run.readAllStandardError().toStdString();
   EXPECT_TRUE(QFile::exists(Picture));
+}
+
+} // namespace
+
+namespace {
+
+void EndGesture()
+{
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+}
+
+TEST_F(TMainWindow, EditMenuUndoesAndRedoesNamedStepsAndKnowsTheSavedState)
+{
+  const QList<QAction*> Menus = Window.menuBar()->actions();
+  ASSERT_GE(Menus.size(), 2);
+  EXPECT_EQ(Menus[0]->menu(), Window.FileMenu());
+  EXPECT_EQ(Menus[1]->menu(), Window.EditMenu());
+  EXPECT_EQ(Window.EditMenu()->title(), "Edit");
+  EXPECT_EQ(Window.EditMenu()->actions(), (QList<QAction*>{Window.UndoAction(), Window.RedoAction()}));
+  EXPECT_EQ(Window.UndoAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+  EXPECT_EQ(Window.RedoAction()->shortcuts(),
+            (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}));
+  EXPECT_EQ(Window.OpenAction()->shortcut(), QKeySequence(Qt::Key_F2));
+
+  const QString Copy = CopyOfSample("hello.dia");
+  Dialogs.Files = {Copy};
+  Window.MenuItem2Click();
+  EXPECT_FALSE(Window.UndoAction()->isEnabled());
+  Change(QStringLiteral("f_hello"));
+  EndGesture();
+  EXPECT_TRUE(Window.UndoAction()->isEnabled());
+  EXPECT_EQ(Window.UndoAction()->text(), "Undo Move f_hello");
+  Window.SaveAction()->trigger();
+  Change(QStringLiteral("q_how"));
+  EndGesture();
+  EXPECT_EQ(Window.windowTitle(), "Veltrix - Dialogue Designer - hello.dia *");
+
+  // Back to what was saved: no changes; one further back: changes again.
+  Window.UndoAction()->trigger();
+  EXPECT_EQ(Window.windowTitle(), "Veltrix - Dialogue Designer - hello.dia");
+  EXPECT_EQ(Window.RedoAction()->text(), "Redo Move q_how");
+  Window.UndoAction()->trigger();
+  EXPECT_EQ(Window.windowTitle(), "Veltrix - Dialogue Designer - hello.dia *");
+  EXPECT_FLOAT_EQ(Window.FlowChart()->DialogueSystem()->Dialogues()->Item(0)->Items()->Item(0)->Position().X, 40);
+  Window.RedoAction()->trigger();
+  EXPECT_EQ(Window.windowTitle(), "Veltrix - Dialogue Designer - hello.dia");
+
+  // New and Open start without a history.
+  Dialogs.Answers = {QMessageBox::Discard};
+  Change(QStringLiteral("q_how"));
+  EndGesture();
+  Window.MenuItem4Click();
+  EXPECT_FALSE(Window.UndoAction()->isEnabled());
+  EXPECT_FALSE(Window.RedoAction()->isEnabled());
+  OpenSample("tavern.dia");
+  EXPECT_FALSE(Window.UndoAction()->isEnabled());
+  EXPECT_EQ(Window.UndoAction()->text(), "Undo");
 }
 
 } // namespace

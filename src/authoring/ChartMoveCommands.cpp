@@ -1,0 +1,7 @@
+#include "authoring/ChartMoveCommands.h"
+
+TMoveElementCommand::TMoveElementCommand(TVeltrixDialogueChartHistory* AHistory, TDialogueStateChange AChange,
+                                         const QString& AIdent)
+  : TDialogueStateCommand(AHistory, std::move(AChange), QStringLiteral("Move %1").arg(AIdent))
+{
+}

@@ -1,0 +1,234 @@
+#include "flowchart/FlowChartSelection.h"
+
+#include "flowchart/FlowChartBox.h"
+#include "flowchart/FlowChartFrame.h"
+#include "flowchart/FlowChartPattern.h"
+
+#include <QApplication>
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPen>
+#include <QRubberBand>
+
+namespace {
+
+// The highlight of a selected pattern: an item of its own, a child of the
+// pattern's item so that it travels with it, drawn around the pattern.
+constexpr int MarkKey = 0x5E1EC7;
+constexpr qreal MarkMargin = 4;
+const QColor MarkColor = QColor::fromRgba(0xFF3DAEE9);
+
+QGraphicsItem* MarkOf(const TFlowChartPattern* APattern)
+{
+  for (QGraphicsItem* Item : APattern->childItems())
+    if (Item->data(MarkKey).toBool())
+      return Item;
+  return nullptr;
+}
+
+} // namespace
+
+TFlowChartSelection::TFlowChartSelection(TFlowChartFrame* AFrame)
+  : QObject(AFrame), FFrame(AFrame)
+{
+  FFrame->FlowChartBox()->installEventFilter(this);
+  FFrame->FlowChartBox()->viewport()->installEventFilter(this);
+}
+
+QList<TFlowChartPattern*> TFlowChartSelection::Patterns() const
+{
+  QList<TFlowChartPattern*> Alive;
+  for (const QPointer<TFlowChartPattern>& Pattern : FPatterns)
+    if (Pattern && !Pattern->IsDestroying())
+      Alive.append(Pattern);
+  return Alive;
+}
+
+bool TFlowChartSelection::Contains(const TFlowChartPattern* APattern) const
+{
+  return APattern && Patterns().contains(APattern);
+}
+
+void TFlowChartSelection::Mark(TFlowChartPattern* APattern, bool ASelected)
+{
+  delete MarkOf(APattern);
+  if (!ASelected)
+    return;
+  auto* Mark = new QGraphicsRectItem(APattern->boundingRect().adjusted(-MarkMargin, -MarkMargin, MarkMargin, MarkMargin),
+                                     APattern);
+  Mark->setData(MarkKey, true);
+  Mark->setPen(QPen(MarkColor, 2, Qt::DashLine));
+  Mark->setBrush(Qt::NoBrush);
+  Mark->setAcceptedMouseButtons(Qt::NoButton);
+  Mark->setZValue(1);
+}
+
+void TFlowChartSelection::Select(TFlowChartPattern* APattern)
+{
+  if (!APattern || Contains(APattern))
+    return;
+  FPatterns.append(APattern);
+  Mark(APattern, true);
+  emit Changed();
+}
+
+void TFlowChartSelection::Deselect(TFlowChartPattern* APattern)
+{
+  if (!Contains(APattern))
+    return;
+  FPatterns.removeAll(APattern);
+  Mark(APattern, false);
+  emit Changed();
+}
+
+void TFlowChartSelection::Toggle(TFlowChartPattern* APattern)
+{
+  if (Contains(APattern))
+    Deselect(APattern);
+  else
+    Select(APattern);
+}
+
+void TFlowChartSelection::Clear()
+{
+  const QList<TFlowChartPattern*> Selected = Patterns();
+  FPatterns.clear();
+  for (TFlowChartPattern* Pattern : Selected)
+    Mark(Pattern, false);
+  if (!Selected.isEmpty())
+    emit Changed();
+}
+
+TFlowChartPattern* TFlowChartSelection::PatternOfItem(QGraphicsItem* AItem)
+{
+  for (QGraphicsItem* Item = AItem; Item; Item = Item->parentItem()) {
+    QGraphicsObject* Object = Item->toGraphicsObject();
+    auto* Pattern = Object ? qobject_cast<TFlowChartPattern*>(Object) : nullptr;
+    // Template patterns sit in the template box, not on a canvas.
+    if (Pattern && Pattern->Template() && !Pattern->IsTemplatePattern() && !Pattern->IsDestroying())
+      return Pattern;
+  }
+  return nullptr;
+}
+
+TFlowChartPattern* TFlowChartSelection::PatternAt(const QPointF& APoint) const
+{
+  for (QGraphicsItem* Item : FFrame->FlowChartBox()->Content()->items(APoint))
+    if (TFlowChartPattern* Pattern = PatternOfItem(Item))
+      return Pattern;
+  return nullptr;
+}
+
+void TFlowChartSelection::SelectTouching(const QRectF& ARect, bool AKeep)
+{
+  if (!AKeep)
+    Clear();
+  for (QGraphicsItem* Item : FFrame->FlowChartBox()->Content()->items(ARect, Qt::IntersectsItemShape))
+    Select(PatternOfItem(Item));
+}
+
+bool TFlowChartSelection::ClickAt(const QPointF& APoint, bool AControl)
+{
+  TFlowChartPattern* Pattern = PatternAt(APoint);
+  if (!Pattern)
+    return false;
+  if (AControl) {
+    Toggle(Pattern);
+  } else if (!Contains(Pattern)) {
+    // A selected pattern keeps the others: dragging it moves them all.
+    Clear();
+    Select(Pattern);
+  }
+  return true;
+}
+
+void TFlowChartSelection::MoveAlong(TFlowChartPattern* APattern, const QPointF& ADelta)
+{
+  if (FMovingAlong || !Contains(APattern) || ADelta.isNull())
+    return;
+  FMovingAlong = true;
+  // A pattern moves its owned patterns with it: those travel once, with their
+  // topmost selected owner.
+  const auto Carried = [this, APattern](const TFlowChartPattern* P) {
+    for (QObject* Up = P->parent(); Up; Up = Up->parent())
+      if (auto* Owner = qobject_cast<TFlowChartPattern*>(Up); Owner && (Owner == APattern || Contains(Owner)))
+        return true;
+    return false;
+  };
+  if (Carried(APattern))
+    APattern->TranslatePosition(-ADelta);
+  for (TFlowChartPattern* Pattern : Patterns())
+    if ((Pattern != APattern || Carried(APattern)) && !Carried(Pattern))
+      Pattern->TranslatePosition(ADelta);
+  FMovingAlong = false;
+}
+
+void TFlowChartSelection::DeleteSelected()
+{
+  const QList<TFlowChartPattern*> Selected = Patterns();
+  if (!Selected.isEmpty() && OnDelete)
+    OnDelete(Selected);
+}
+
+bool TFlowChartSelection::MouseEvent(QEvent* AEvent)
+{
+  auto* Mouse = static_cast<QMouseEvent*>(AEvent);
+  TFlowChartBox* Box = FFrame->FlowChartBox();
+  const bool Control = Mouse->modifiers() & Qt::ControlModifier;
+  switch (AEvent->type()) {
+  case QEvent::MouseButtonPress:
+    if (Mouse->button() != Qt::LeftButton)
+      return false;
+    if (ClickAt(Box->mapToScene(Mouse->position().toPoint()), Control))
+      return false; // the pattern goes on with its own press (a drag, a button)
+    // The empty canvas: a rubber band.
+    if (!FBand)
+      FBand = new QRubberBand(QRubberBand::Rectangle, Box->viewport());
+    FBandStart = Mouse->position().toPoint();
+    FBandKeeps = Control;
+    FBanding = true;
+    FBand->setGeometry(QRect(FBandStart, QSize()));
+    FBand->show();
+    return true;
+  case QEvent::MouseMove:
+    if (!FBanding)
+      return false;
+    FBand->setGeometry(QRect(FBandStart, Mouse->position().toPoint()).normalized());
+    return true;
+  case QEvent::MouseButtonRelease:
+    if (!FBanding || Mouse->button() != Qt::LeftButton)
+      return false;
+    FBanding = false;
+    FBand->hide();
+    SelectTouching(Box->mapToScene(QRect(FBandStart, Mouse->position().toPoint()).normalized()).boundingRect(),
+                   FBandKeeps);
+    return true;
+  default: return false;
+  }
+}
+
+bool TFlowChartSelection::KeyEvent(QEvent* AEvent)
+{
+  const int Key = static_cast<QKeyEvent*>(AEvent)->key();
+  if (IsEmpty() || (Key != Qt::Key_Escape && Key != Qt::Key_Delete))
+    return false;
+  if (Key == Qt::Key_Escape)
+    Clear();
+  else
+    DeleteSelected();
+  return true;
+}
+
+bool TFlowChartSelection::eventFilter(QObject* AWatched, QEvent* AEvent)
+{
+  switch (AEvent->type()) {
+  case QEvent::MouseButtonPress:
+  case QEvent::MouseMove:
+  case QEvent::MouseButtonRelease:
+    return AWatched == FFrame->FlowChartBox()->viewport() && MouseEvent(AEvent);
+  case QEvent::KeyPress: return KeyEvent(AEvent);
+  default: return false;
+  }
+}

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 
 class QAction;
+class QLabel;
 class QMenu;
 class QSettings;
 class QTabWidget;
@@ -67,6 +68,8 @@ private:
   void FormCreate();
   void BuildMenu();
   void BuildToolBar();
+  // View: the chart's zoom and overview; the zoom also shows in the status bar.
+  void BuildViewMenu();
   QAction* AddCommand(QMenu* AMenu, const QString& AText, const QKeySequence& AShortcut, int AImage,
                       void (TMainWin::*AHandler)());
   QToolButton* AddToolButton(const QString& APicture, const QString& AHint, void (TMainWin::*AHandler)());
@@ -101,4 +104,5 @@ private:
   QString FFileName;
   QAction* FMenuItem5 = nullptr;
   QAction* FMenuItem7 = nullptr;
+  QLabel* FZoomLevel = nullptr;
 };

@@ -1,6 +1,7 @@
 // Draws generated dialogues of 1,000, 10,000 and 20,000 items on the authoring
 // chart: loading a dialogue onto the chart, emptying it, switching the
-// language, moving a pattern; and the designer's window opening a dialogue
+// language, moving a pattern, repainting the view zoomed out to fit while it
+// pans; and the designer's window opening a dialogue
 // file of 1,000 and 10,000 items and closing it.
 //
 //   chart_bench [--benchmark_filter=...]
@@ -26,6 +27,7 @@
 #endif
 
 #include <QComboBox>
+#include <QScrollBar>
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -127,6 +129,26 @@ void BM_MovePattern(benchmark::State& AState)
   AState.counters["owner_lines"] = static_cast<double>(Pattern->LineOwners().first()->Lines().size());
 }
 BENCHMARK(BM_MovePattern)->Apply(ChartSizes);
+
+// The chart zoomed out to show the whole dialogue and panned by a few pixels
+// at a time: each step repaints the view at once.
+void BM_PanRepaintFitted(benchmark::State& AState)
+{
+  TChart Chart(static_cast<int>(AState.range(0)));
+  TFlowChartBox* Box = Chart.Frame->FlowChart()->FlowChartBox();
+  Box->FitContent();
+  QScrollBar* Bar = Box->verticalScrollBar();
+  int Step = 8;
+  for (auto _ : AState) {
+    if (Bar->value() + Step > Bar->maximum() || Bar->value() + Step < Bar->minimum())
+      Step = -Step;
+    Bar->setValue(Bar->value() + Step);
+    Box->viewport()->repaint();
+  }
+  AState.counters["zoom_percent"] = Box->Zoom() * 100;
+  SetItemsCounter(AState, Chart);
+}
+BENCHMARK(BM_PanRepaintFitted)->Apply(ChartSizes);
 
 #ifdef VELTRIX_BENCH_APP
 // The designer's window, shown, opens a generated file of AItems items in one

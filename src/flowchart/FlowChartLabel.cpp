@@ -1,5 +1,7 @@
 #include "flowchart/FlowChartLabel.h"
 
+#include "flowchart/FlowChartDetail.h"
+
 #include <QApplication>
 #include <QPainter>
 #include <QPalette>
@@ -14,7 +16,7 @@ void TFlowChartLabel::SetText(const QString& AValue)
 
 void TFlowChartLabel::paint(QPainter* APainter, const QStyleOptionGraphicsItem*, QWidget*)
 {
-  if (FText.isEmpty())
+  if (FText.isEmpty() || !FlowChartShowsDetail(APainter))
     return;
   APainter->setPen(QApplication::palette().color(QPalette::WindowText));
   APainter->setFont(QApplication::font());

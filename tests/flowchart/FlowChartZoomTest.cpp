@@ -1,4 +1,9 @@
+#include "flowchart/FlowChartButton.h"
+#include "flowchart/FlowChartCheckBox.h"
+#include "flowchart/FlowChartDetail.h"
 #include "flowchart/FlowChartDragData.h"
+#include "flowchart/FlowChartImage.h"
+#include "flowchart/FlowChartLabel.h"
 #include "flowchart/FlowChartOverview.h"
 #include "flowchart/FlowChartZoomControl.h"
 
@@ -8,6 +13,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDropEvent>
+#include <QImage>
+#include <QPainter>
+#include <QStyleOptionGraphicsItem>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
@@ -232,6 +240,46 @@ TEST_F(FlowChartZoom, TheOverviewFramesTheVisibleContentAndMovesTheViewToAClick)
 
   Frame->ZoomControl()->OverviewAction()->setChecked(false);
   EXPECT_FALSE(Map->isVisible());
+}
+
+// Pixels a part paints at a scale, over a transparent picture.
+int PaintedPixels(TFlowChartControl& APart, qreal AScale)
+{
+  QImage Picture(200, 100, QImage::Format_ARGB32_Premultiplied);
+  Picture.fill(Qt::transparent);
+  {
+    QPainter Painter(&Picture);
+    Painter.scale(AScale, AScale);
+    QStyleOptionGraphicsItem Option;
+    Option.exposedRect = APart.boundingRect();
+    APart.paint(&Painter, &Option, nullptr);
+  }
+  int Count = 0;
+  for (int Y = 0; Y < Picture.height(); ++Y)
+    for (int X = 0; X < Picture.width(); ++X)
+      Count += qAlpha(Picture.pixel(X, Y)) != 0;
+  return Count;
+}
+
+TEST(FlowChartDetail, ZoomedOutTextsPicturesCheckBoxesAndButtonsAreLeftOut)
+{
+  TFlowChartLabel Label;
+  Label.SetText(QStringLiteral("WWW WWW"));
+  TFlowChartCheckBox Box;
+  Box.SetIsChecked(true);
+  TFlowChartButton Button;
+  Button.SetText(QStringLiteral("OK"));
+  TFlowChartImage Image;
+  QPixmap White(16, 16);
+  White.fill(Qt::white);
+  Image.SetBitmap(White);
+  TFlowChartControl* Parts[] = {&Label, &Box, &Button, &Image};
+  for (TFlowChartControl* Part : Parts) {
+    SCOPED_TRACE(Part->metaObject()->className());
+    Part->SetSize(QSizeF(120, 24));
+    EXPECT_GT(PaintedPixels(*Part, FlowChartDetailScale), 0);
+    EXPECT_EQ(PaintedPixels(*Part, FlowChartDetailScale * 0.9), 0);
+  }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Draws generated dialogues of 1,000, 10,000 and 20,000 items on the authoring
 // chart: loading a dialogue onto the chart, emptying it, switching the
-// language, moving a pattern; and the designer's window opening a dialogue
+// language, moving a pattern, repainting the view zoomed out to fit while it
+// pans; and the designer's window opening a dialogue
 // file of 1,000 and 10,000 items and closing it.
 //
 //   chart_bench [--benchmark_filter=...]
@@ -13,6 +14,7 @@
 #include "authoring/VeltrixImageList.h"
 #include "dialogue/Dialogue.h"
 #include "dialogue/DialogueCollections.h"
+#include "dialogue/DialogueItem.h"
 #include "dialogue/DialogueSystem.h"
 #include "flowchart/FlowChartBox.h"
 #include "flowchart/FlowChartFrame.h"
@@ -26,6 +28,9 @@
 #endif
 
 #include <QComboBox>
+#include <QGraphicsScene>
+#include <QImage>
+#include <QScrollBar>
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -127,6 +132,49 @@ void BM_MovePattern(benchmark::State& AState)
   AState.counters["owner_lines"] = static_cast<double>(Pattern->LineOwners().first()->Lines().size());
 }
 BENCHMARK(BM_MovePattern)->Apply(ChartSizes);
+
+// The generator stacks a dialogue's items in 50 columns and as many rows as
+// it is deep, hundreds of patterns over each other at 20,000 items: a grid
+// of their own shows them as a laid-out chart would, each pattern once.
+void SpreadItemPatterns(const TChart& AChart)
+{
+  TFlowChartFrame* Canvas = AChart.Frame->FlowChart();
+  Canvas->HoldLineUpdates();
+  int Index = 0;
+  for (QGraphicsItem* Item : Canvas->FlowChartBox()->Content()->items(Qt::AscendingOrder)) {
+    QGraphicsObject* Object = Item->parentItem() ? nullptr : Item->toGraphicsObject();
+    auto* Pattern = Object ? qobject_cast<TFlowChartPattern*>(Object) : nullptr;
+    if (!Pattern || !qobject_cast<TVeltrixDialogueItem*>(Pattern->Instance()))
+      continue;
+    Pattern->UpdateAbsolutePosition(QPointF(40 + 280 * (Index % 160), 400 + 240 * (Index / 160)));
+    ++Index;
+  }
+  Canvas->ReleaseLineUpdates();
+}
+
+// The chart zoomed out to show the whole dialogue and panned by a few pixels
+// at a time: each step has the view paint itself into a picture of its size
+// (offscreen, a repaint of the window draws nothing).
+void BM_PanRepaintFitted(benchmark::State& AState)
+{
+  TChart Chart(static_cast<int>(AState.range(0)));
+  TFlowChartBox* Box = Chart.Frame->FlowChart()->FlowChartBox();
+  SpreadItemPatterns(Chart);
+  Box->FitContent();
+  QScrollBar* Bar = Box->verticalScrollBar();
+  QImage Picture(Box->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+  int Step = 8;
+  for (auto _ : AState) {
+    if (Bar->value() + Step > Bar->maximum() || Bar->value() + Step < Bar->minimum())
+      Step = -Step;
+    Bar->setValue(Bar->value() + Step);
+    Picture.fill(Qt::transparent);
+    Box->viewport()->render(&Picture);
+  }
+  AState.counters["zoom_percent"] = Box->Zoom() * 100;
+  SetItemsCounter(AState, Chart);
+}
+BENCHMARK(BM_PanRepaintFitted)->Apply(ChartSizes);
 
 #ifdef VELTRIX_BENCH_APP
 // The designer's window, shown, opens a generated file of AItems items in one

@@ -8,6 +8,8 @@
 #include "authoring/TranslationDialogs.h"
 #include "core/UnhandledError.h"
 #include "dialogue/DialogueSystem.h"
+#include "flowchart/FlowChartBox.h"
+#include "flowchart/FlowChartZoomControl.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -37,6 +39,7 @@ const QString DialogueFilter = QStringLiteral("Dialogue-File (*.dia)");
 const QString Caption = QStringLiteral("Veltrix - Dialogue Designer");
 const QString RecentFilesKey = QStringLiteral("RecentFiles");
 const QString LastFolderKey = QStringLiteral("LastFolder");
+const QString OverviewShownKey = QStringLiteral("View/Overview");
 constexpr int RecentFilesKept = 8;
 
 enum TPicture
@@ -104,6 +107,7 @@ TMainWin::TMainWin(QWidget* AParent)
   setCentralWidget(FTabControl);
   FormCreate();
   BuildEditCommands();
+  BuildViewMenu();
   connect(FTabControl, &QTabWidget::currentChanged, this, [this] { ReportingErrors([this] { TabControl1Change(); }); });
   connect(FFlowChart, &TVeltrixDialogueFlowChartFrame::ModifiedChanged, this, [this] { UpdateTitle(); });
   FProblemsCount = new QLabel(this);
@@ -165,6 +169,29 @@ void TMainWin::BuildMenu()
   QMenu* Tools = menuBar()->addMenu(QStringLiteral("Tools"));
   FMenuItem7 = AddCommand(Tools, QStringLiteral("Sandbox starten"), QKeySequence(Qt::Key_F9), TestTube,
                           &TMainWin::MenuItem7Click);
+}
+
+void TMainWin::BuildViewMenu()
+{
+  // The chart's own zoom commands, with their shortcuts; the overview's
+  // visibility is kept in the settings.
+  TFlowChartZoomControl* Zoom = FFlowChart->FlowChart()->ZoomControl();
+  Zoom->FitAction()->setText(QStringLiteral("Fit dialogue"));
+  QMenu* View = menuBar()->addMenu(QStringLiteral("View"));
+  View->addActions({Zoom->ZoomInAction(), Zoom->ZoomOutAction(), Zoom->ActualSizeAction(), Zoom->FitAction()});
+  View->addSeparator();
+  View->addAction(Zoom->OverviewAction());
+  Zoom->OverviewAction()->setChecked(QSettings().value(OverviewShownKey, true).toBool());
+  connect(Zoom->OverviewAction(), &QAction::toggled, this,
+          [](bool AShown) { QSettings().setValue(OverviewShownKey, AShown); });
+  FZoomLevel = new QLabel(this);
+  statusBar()->addPermanentWidget(FZoomLevel);
+  const auto ShowZoom = [this](qreal AZoom) {
+    FZoomLevel->setText(QStringLiteral("Zoom %1").arg(TFlowChartZoomControl::ZoomText(AZoom)));
+  };
+  TFlowChartBox* Box = FFlowChart->FlowChart()->FlowChartBox();
+  connect(Box, &TFlowChartBox::ZoomChanged, this, ShowZoom);
+  ShowZoom(Box->Zoom());
 }
 
 void TMainWin::SelectAllOrFileMenu()

@@ -81,6 +81,8 @@ private:
   void BuildToolBar();
   // The Edit menu and its tool buttons, which act on the chart's undo history.
   void BuildEditCommands();
+  // View: the chart's zoom and overview; the zoom also shows in the status bar.
+  void BuildViewMenu();
   QAction* AddCommand(QMenu* AMenu, const QString& AText, const QKeySequence& AShortcut, int AImage,
                       void (TMainWin::*AHandler)());
   QToolButton* AddToolButton(const QString& APicture, const QString& AHint, void (TMainWin::*AHandler)());
@@ -120,4 +122,5 @@ private:
   QAction* FMenuItem5 = nullptr;
   QAction* FMenuItem7 = nullptr;
   QLabel* FProblemsCount = nullptr;
+  QLabel* FZoomLevel = nullptr;
 };

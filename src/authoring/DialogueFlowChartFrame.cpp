@@ -681,6 +681,8 @@ void TVeltrixDialogueFlowChartFrame::SetPatternLook(TFlowChartPattern* APattern,
   Pattern->CheckBox()->SetIsChecked(Element->Enabled());
   Pattern->SetIconImage(FImageList, AIcon);
   Pattern->Text()->SetText(AText);
+  // The whole of what a pattern may show cut short.
+  Pattern->setToolTip(AText.isEmpty() ? ACaption : ACaption + QLatin1Char('\n') + AText);
   Pattern->SetEditIconImage(FImageList, EditIcon);
   if (auto* Deletable = qobject_cast<TFlowChartDialogueDeletablePattern*>(Pattern))
     Deletable->SetTrashIconImage(FImageList, TrashIcon);
@@ -727,10 +729,13 @@ void TVeltrixDialogueFlowChartFrame::UpdateItemPattern(TFlowChartPattern* APatte
   case TVeltrixDialogueItemKind::Reference: Icon = LinkIcon; break;
   case TVeltrixDialogueItemKind::None: Icon = NoneIcon; break;
   }
-  // The condition is the line under the caption.
   const QString Text = ElementText(Item->Text());
+  // The condition is the line under the caption.
   SetPatternLook(APattern, Item->Ident(), Icon,
                  Item->Condition().isEmpty() ? Text : QStringLiteral("if %1\n%2").arg(Item->Condition(), Text));
+  // The speaker, when there is one, says the text.
+  if (!Item->StoredDisplayName().isEmpty() || Item->CharacterRef())
+    APattern->setToolTip(QStringLiteral("%1\n%2: %3").arg(Item->Ident(), Item->DisplayName(), Text));
 }
 
 void TVeltrixDialogueFlowChartFrame::UpdateEventPattern(TFlowChartPattern* APattern)

@@ -8,11 +8,25 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QGraphicsScene>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPointer>
 #include <QScrollBar>
 #include <QtDebug>
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
+
+namespace {
+
+// The steps of Ctrl+plus and Ctrl+minus.
+constexpr qreal ZoomSteps[] = {0.02, 0.05, 0.1, 0.25, 0.33, 0.5, 0.67, 0.75, 0.9, 1, 1.25, 1.5, 2, 3, 4};
+// Room left around the content when it is fitted into the view.
+constexpr qreal FitMargin = 16;
+
+} // namespace
 
 TFlowChartBox::TFlowChartBox(TFlowChartFrame* AFrame)
   : QGraphicsView(AFrame)
@@ -28,6 +42,9 @@ TFlowChartBox::TFlowChartBox(TFlowChartFrame* AFrame)
   setBackgroundBrush(Qt::NoBrush);
   setStyleSheet(QStringLiteral("QGraphicsView { background: transparent; }"));
   viewport()->setAutoFillBackground(false);
+  // Zooming places the content itself, around the pointer or the centre.
+  setTransformationAnchor(QGraphicsView::NoAnchor);
+  setResizeAnchor(QGraphicsView::NoAnchor);
   FContent->setSceneRect(0, 0, 1, 1);
 }
 
@@ -60,6 +77,7 @@ void TFlowChartBox::RequestContentUpdate()
     [this] {
       FUpdatePending = false;
       UpdateContent();
+      emit ContentUpdated();
     },
     Qt::QueuedConnection);
 }
@@ -72,7 +90,7 @@ void TFlowChartBox::UpdateContent()
   // At least what the view shows with both scroll bars, so that bars shown
   // once do not keep themselves by narrowing the view.
   const QSize Bars(verticalScrollBar()->sizeHint().width(), horizontalScrollBar()->sizeHint().height());
-  const QRectF Visible(QPointF(0, 0), QSizeF((size() - Bars).expandedTo(QSize(0, 0))));
+  const QRectF Visible(QPointF(0, 0), QSizeF((size() - Bars).expandedTo(QSize(0, 0))) / Zoom());
   FContent->setSceneRect(Items.united(Visible));
 }
 
@@ -140,6 +158,7 @@ void TFlowChartBox::resizeEvent(QResizeEvent* AEvent)
 {
   QGraphicsView::resizeEvent(AEvent);
   UpdateContent();
+  emit VisibleContentChanged();
 }
 
 void TFlowChartBox::scrollContentsBy(int ADx, int ADy)
@@ -147,4 +166,165 @@ void TFlowChartBox::scrollContentsBy(int ADx, int ADy)
   QGraphicsView::scrollContentsBy(ADx, ADy);
   // The grid behind the view stays put, so shifting the old picture is not enough.
   viewport()->update();
+  emit VisibleContentChanged();
+}
+
+QRectF TFlowChartBox::VisibleContent() const
+{
+  return viewportTransform().inverted().mapRect(QRectF(viewport()->rect()));
+}
+
+void TFlowChartBox::SetZoom(qreal AZoom, const QPointF& AAnchor)
+{
+  const qreal Zoom = std::clamp(AZoom, MinZoom, MaxZoom);
+  if (qFuzzyCompare(Zoom, this->Zoom()))
+    return;
+  const QPointF Fixed = viewportTransform().inverted().map(AAnchor);
+  setTransform(QTransform::fromScale(Zoom, Zoom));
+  UpdateContent();
+  const QPointF Moved = viewportTransform().map(Fixed) - AAnchor;
+  horizontalScrollBar()->setValue(horizontalScrollBar()->value() + qRound(Moved.x()));
+  verticalScrollBar()->setValue(verticalScrollBar()->value() + qRound(Moved.y()));
+  emit ZoomChanged(Zoom);
+  emit VisibleContentChanged();
+}
+
+void TFlowChartBox::SetZoom(qreal AZoom)
+{
+  SetZoom(AZoom, QRectF(viewport()->rect()).center());
+}
+
+void TFlowChartBox::ZoomIn()
+{
+  const qreal Now = Zoom();
+  const auto* Next = std::find_if(std::begin(ZoomSteps), std::end(ZoomSteps), [Now](qreal S) { return S > Now * 1.001; });
+  SetZoom(Next != std::end(ZoomSteps) ? *Next : MaxZoom);
+}
+
+void TFlowChartBox::ZoomOut()
+{
+  const qreal Now = Zoom();
+  const auto Smaller = std::find_if(std::rbegin(ZoomSteps), std::rend(ZoomSteps), [Now](qreal S) { return S < Now * 0.999; });
+  SetZoom(Smaller != std::rend(ZoomSteps) ? *Smaller : MinZoom);
+}
+
+void TFlowChartBox::FitContent()
+{
+  if (FLineLayer)
+    FLineLayer->FitBounds();
+  const QRectF Items = FContent->itemsBoundingRect();
+  if (Items.isEmpty())
+    return;
+  const QSizeF Room = QSizeF(viewport()->size()) - QSizeF(2 * FitMargin, 2 * FitMargin);
+  const qreal Fit = std::min(Room.width() / Items.width(), Room.height() / Items.height());
+  SetZoom(std::min<qreal>(Fit, 1));
+  UpdateContent();
+  CenterOnContent(Items.center());
+}
+
+void TFlowChartBox::CenterOnContent(const QPointF& APoint)
+{
+  const QPointF Off = viewportTransform().map(APoint) - QRectF(viewport()->rect()).center();
+  horizontalScrollBar()->setValue(horizontalScrollBar()->value() + qRound(Off.x()));
+  verticalScrollBar()->setValue(verticalScrollBar()->value() + qRound(Off.y()));
+}
+
+void TFlowChartBox::wheelEvent(QWheelEvent* AEvent)
+{
+  if (!(AEvent->modifiers() & Qt::ControlModifier)) {
+    QGraphicsView::wheelEvent(AEvent);
+    return;
+  }
+  // One notch (120) zooms by a fifth; touch pads send smaller steps.
+  if (const int Delta = AEvent->angleDelta().y(); Delta != 0)
+    SetZoom(Zoom() * std::pow(1.2, Delta / 120.0), AEvent->position());
+  AEvent->accept();
+}
+
+void TFlowChartBox::mousePressEvent(QMouseEvent* AEvent)
+{
+  const bool Pans = AEvent->button() == Qt::MiddleButton || (AEvent->button() == Qt::LeftButton && FSpaceHeld);
+  if (!Pans) {
+    QGraphicsView::mousePressEvent(AEvent);
+    return;
+  }
+  FPanning = true;
+  FPanFrom = AEvent->position().toPoint();
+  UpdatePanCursor();
+  AEvent->accept();
+}
+
+void TFlowChartBox::mouseMoveEvent(QMouseEvent* AEvent)
+{
+  if (!FPanning) {
+    QGraphicsView::mouseMoveEvent(AEvent);
+    return;
+  }
+  const QPoint At = AEvent->position().toPoint();
+  const QPoint Delta = At - FPanFrom;
+  FPanFrom = At;
+  horizontalScrollBar()->setValue(horizontalScrollBar()->value() - Delta.x());
+  verticalScrollBar()->setValue(verticalScrollBar()->value() - Delta.y());
+  AEvent->accept();
+}
+
+void TFlowChartBox::mouseReleaseEvent(QMouseEvent* AEvent)
+{
+  if (!FPanning) {
+    QGraphicsView::mouseReleaseEvent(AEvent);
+    return;
+  }
+  if (!(AEvent->buttons() & (Qt::MiddleButton | Qt::LeftButton)))
+    EndPanning();
+  AEvent->accept();
+}
+
+void TFlowChartBox::keyPressEvent(QKeyEvent* AEvent)
+{
+  if (AEvent->key() == Qt::Key_Space && AEvent->modifiers() == Qt::NoModifier) {
+    if (!AEvent->isAutoRepeat()) {
+      FSpaceHeld = true;
+      UpdatePanCursor();
+    }
+    AEvent->accept();
+    return;
+  }
+  QGraphicsView::keyPressEvent(AEvent);
+}
+
+void TFlowChartBox::keyReleaseEvent(QKeyEvent* AEvent)
+{
+  if (AEvent->key() == Qt::Key_Space) {
+    if (!AEvent->isAutoRepeat()) {
+      FSpaceHeld = false;
+      UpdatePanCursor();
+    }
+    AEvent->accept();
+    return;
+  }
+  QGraphicsView::keyReleaseEvent(AEvent);
+}
+
+void TFlowChartBox::focusOutEvent(QFocusEvent* AEvent)
+{
+  // The release of Space may go to another widget.
+  FSpaceHeld = false;
+  EndPanning();
+  QGraphicsView::focusOutEvent(AEvent);
+}
+
+void TFlowChartBox::EndPanning()
+{
+  FPanning = false;
+  UpdatePanCursor();
+}
+
+void TFlowChartBox::UpdatePanCursor()
+{
+  if (FPanning)
+    viewport()->setCursor(Qt::ClosedHandCursor);
+  else if (FSpaceHeld)
+    viewport()->setCursor(Qt::OpenHandCursor);
+  else
+    viewport()->unsetCursor();
 }

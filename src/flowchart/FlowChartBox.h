@@ -34,16 +34,59 @@ public:
   // the point is over the empty canvas.
   TFlowChartPattern* DropTargetAt(const QPoint& AViewPos) const;
 
+  // The view's scale: 1 shows the content at 100%.
+  qreal Zoom() const { return transform().m11(); }
+  // Scales the view to AZoom (kept within MinZoom..MaxZoom) so that the content
+  // point under the view position AAnchor stays under it, as far as the
+  // content reaches; without an anchor the view's centre stays.
+  void SetZoom(qreal AZoom, const QPointF& AAnchor);
+  void SetZoom(qreal AZoom);
+  // To the next larger or smaller of the usual steps (25%, 50%, 100%, ...).
+  void ZoomIn();
+  void ZoomOut();
+  // Shows the whole content, never larger than 100%.
+  void FitContent();
+  // Scrolls so that the content point APoint shows at the view's centre.
+  void CenterOnContent(const QPointF& APoint);
+  // The content area the view shows.
+  QRectF VisibleContent() const;
+  bool IsPanning() const { return FPanning; }
+
+  static constexpr qreal MinZoom = 0.02;
+  static constexpr qreal MaxZoom = 4;
+
+signals:
+  void ZoomChanged(qreal AZoom);
+  // The view shows another part of the content: scrolled, zoomed or resized.
+  void VisibleContentChanged();
+  // The content's extent was brought up to date after patterns or lines changed.
+  void ContentUpdated();
+
 protected:
   void dragEnterEvent(QDragEnterEvent* AEvent) override;
   void dragMoveEvent(QDragMoveEvent* AEvent) override;
   void dropEvent(QDropEvent* AEvent) override;
   void resizeEvent(QResizeEvent* AEvent) override;
   void scrollContentsBy(int ADx, int ADy) override;
+  // Ctrl+wheel zooms around the pointer; the middle button or Space with the
+  // left button pans.
+  void wheelEvent(QWheelEvent* AEvent) override;
+  void mousePressEvent(QMouseEvent* AEvent) override;
+  void mouseMoveEvent(QMouseEvent* AEvent) override;
+  void mouseReleaseEvent(QMouseEvent* AEvent) override;
+  void keyPressEvent(QKeyEvent* AEvent) override;
+  void keyReleaseEvent(QKeyEvent* AEvent) override;
+  void focusOutEvent(QFocusEvent* AEvent) override;
 
 private:
   TFlowChartFrame* FFrame;
   QGraphicsScene* FContent; // owned as a QObject child
   QPointer<TFlowChartLineLayer> FLineLayer; // owned as a QObject child
   bool FUpdatePending = false;
+  bool FSpaceHeld = false;
+  bool FPanning = false;
+  QPoint FPanFrom;
+
+  void EndPanning();
+  void UpdatePanCursor();
 };

@@ -1,6 +1,7 @@
 #include "flowchart/FlowChartButton.h"
 
 #include "core/UnhandledError.h"
+#include "flowchart/FlowChartDetail.h"
 
 #include <QCursor>
 #include <QGraphicsSceneMouseEvent>
@@ -36,7 +37,7 @@ void TFlowChartButton::Click()
 
 void TFlowChartButton::paint(QPainter* APainter, const QStyleOptionGraphicsItem*, QWidget*)
 {
-  if (!FHovered && !FPressed && FText.isEmpty())
+  if ((!FHovered && !FPressed && FText.isEmpty()) || !FlowChartShowsDetail(APainter))
     return;
   APainter->setRenderHint(QPainter::Antialiasing);
   const qreal Side = qMin(Width(), Height()) - 2;

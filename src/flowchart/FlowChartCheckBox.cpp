@@ -1,5 +1,7 @@
 #include "flowchart/FlowChartCheckBox.h"
 
+#include "flowchart/FlowChartDetail.h"
+
 #include <QCursor>
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
@@ -24,6 +26,8 @@ void TFlowChartCheckBox::SetIsChecked(bool AValue)
 
 void TFlowChartCheckBox::paint(QPainter* APainter, const QStyleOptionGraphicsItem*, QWidget*)
 {
+  if (!FlowChartShowsDetail(APainter))
+    return;
   const qreal Side = qMin<qreal>(16, qMin(Width(), Height()));
   const QRectF Box(0.5, (Height() - Side) / 2 + 0.5, Side - 1, Side - 1);
   APainter->setRenderHint(QPainter::Antialiasing);

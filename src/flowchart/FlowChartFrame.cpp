@@ -3,12 +3,15 @@
 #include "flowchart/FlowChartBox.h"
 #include "flowchart/FlowChartGrid.h"
 #include "flowchart/FlowChartManagerInterface.h"
+#include "flowchart/FlowChartOverview.h"
 #include "flowchart/FlowChartPattern.h"
 #include "flowchart/FlowChartPatternKinds.h"
 #include "flowchart/FlowChartPolicy.h"
 #include "flowchart/FlowChartSelection.h"
 #include "flowchart/FlowChartTemplates.h"
+#include "flowchart/FlowChartZoomControl.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGraphicsScene>
@@ -19,6 +22,9 @@
 namespace {
 
 constexpr TAlphaColor BackgroundColor = 0xFF222222;
+constexpr QSize OverviewSize(220, 150);
+// Keeps the overlays clear of the view's scroll bars.
+constexpr int OverlayMargin = 24;
 
 qreal HeightOf(const QObject* AObject)
 {
@@ -63,6 +69,10 @@ TFlowChartFrame::TFlowChartFrame(QWidget* AParent)
   FLogo = new QLabel(this);
   FLogo->setGeometry(8, 392, 80, 80);
   FLogo->setAttribute(Qt::WA_TransparentForMouseEvents);
+  FZoomControl = new TFlowChartZoomControl(FBox, this);
+  FOverview = new TFlowChartOverview(FBox, this);
+  FOverview->resize(OverviewSize);
+  connect(FZoomControl->OverviewAction(), &QAction::toggled, FOverview, &QWidget::setVisible);
   FDefaultLineColor = 0xFFFFFFFF;
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   resize(640, 480);
@@ -135,6 +145,14 @@ void TFlowChartFrame::resizeEvent(QResizeEvent* AEvent)
   FBox->setGeometry(rect());
   // The logo keeps its distance from the lower left corner.
   FLogo->move(8, height() - 88);
+  PlaceOverlays();
+}
+
+void TFlowChartFrame::PlaceOverlays()
+{
+  FZoomControl->adjustSize();
+  FZoomControl->move(width() - FZoomControl->width() - OverlayMargin, 8);
+  FOverview->move(width() - OverviewSize.width() - OverlayMargin, height() - OverviewSize.height() - OverlayMargin);
 }
 
 void TFlowChartFrame::SetPolicy(TFlowChartPolicy* APolicy)
@@ -295,12 +313,12 @@ void TFlowChartFrame::BoxDragDrop(QObject* ASource, const QPointF& APoint)
       Source->OnCanCreate(Source, nullptr, Allowed, Instance);
     if (Allowed)
       if (TFlowChartPattern* Built = BuildPattern(FBox, Source->Template(), Instance))
-        Built->UpdateAbsolutePosition(APoint + GetScrollOffset());
+        Built->UpdateAbsolutePosition(ContentPointAt(APoint));
     Refresh();
   } else if (!IsTemplate && Source->IsMoveable()) {
     // A template that is not a root has no business on the empty canvas.
     const QPointF Was = Source->pos();
-    Source->UpdateAbsolutePosition(APoint + GetScrollOffset());
+    Source->UpdateAbsolutePosition(ContentPointAt(APoint));
     FSelection->MoveAlong(Source, Source->pos() - Was);
   }
 }
@@ -359,6 +377,12 @@ void TFlowChartFrame::ScrollTo(const QPointF& APoint)
   FBox->UpdateContent();
   FBox->horizontalScrollBar()->setValue(qRound(qMax<qreal>(APoint.x(), 0)));
   FBox->verticalScrollBar()->setValue(qRound(qMax<qreal>(APoint.y(), 0)));
+}
+
+QPointF TFlowChartFrame::ContentPointAt(const QPointF& AViewPoint) const
+{
+  // The view's offset plus the point, at whatever zoom.
+  return FBox->viewportTransform().inverted().map(AViewPoint);
 }
 
 QPointF TFlowChartFrame::GetScrollOffset() const

@@ -16,8 +16,10 @@ class TFlowChartPattern;
 class TFlowChartTemplate;
 class TFlowChartTemplates;
 class TFlowChartManagerInterface;
+class TFlowChartOverview;
 class TFlowChartPolicy;
 class TFlowChartSelection;
+class TFlowChartZoomControl;
 
 // The canvas of the flowchart component: a dark panel with a grid, a scroll
 // box whose content holds all patterns and lines, and a logo in the lower left
@@ -41,6 +43,10 @@ public:
   // The patterns the author has selected on this canvas.
   TFlowChartSelection* Selection() const { return FSelection; }
   QLabel* FlowChartLogo() const { return FLogo; }
+  // Over the canvas: the zoom bar in the upper right corner and the overview
+  // map in the lower right one, shown while the zoom bar's overview action is on.
+  TFlowChartZoomControl* ZoomControl() const { return FZoomControl; }
+  TFlowChartOverview* Overview() const { return FOverview; }
   TFlowChartTemplates* Templates();
 
   // The drag over this canvas; the drag-and-drop protocol starts and ends it.
@@ -88,6 +94,8 @@ public:
   void ForgetPattern(const TFlowChartPattern* APattern);
   // The content position shown at the view's top-left corner.
   virtual QPointF GetScrollOffset() const;
+  // The content position shown at a point of the scroll box's view.
+  QPointF ContentPointAt(const QPointF& AViewPoint) const;
   // Scrolls so that the content's origin shows at the view's top-left corner.
   void ScrollToOrigin();
   // Scrolls so that the content position APoint (clamped to the content) shows at the top-left corner.
@@ -112,12 +120,15 @@ protected:
 private:
   TFlowChartPattern* ClonePattern(QObject* AParent, TFlowChartPattern* ATemplatePattern);
   void ForwardEventsToPolicy(TFlowChartPattern* ATemplatePattern);
+  void PlaceOverlays();
 
   QFrame* FDocBack;
   TFlowChartGrid* FGrid;
   TFlowChartBox* FBox;
   TFlowChartSelection* FSelection;
   QLabel* FLogo;
+  TFlowChartZoomControl* FZoomControl;
+  TFlowChartOverview* FOverview;
   std::unique_ptr<TFlowChartTemplates> FTemplates;
   TFlowChartDragSession FDragSession;
   TAlphaColor FDefaultLineColor = 0xFFFFFFFF;

@@ -1,5 +1,7 @@
 #include "flowchart/FlowChartImage.h"
 
+#include "flowchart/FlowChartDetail.h"
+
 #include <QPainter>
 
 void TFlowChartImage::SetBitmap(const QPixmap& AValue)
@@ -10,7 +12,7 @@ void TFlowChartImage::SetBitmap(const QPixmap& AValue)
 
 void TFlowChartImage::paint(QPainter* APainter, const QStyleOptionGraphicsItem*, QWidget*)
 {
-  if (FBitmap.isNull() || Width() <= 0 || Height() <= 0)
+  if (FBitmap.isNull() || Width() <= 0 || Height() <= 0 || !FlowChartShowsDetail(APainter))
     return;
   const QSizeF Fitted = QSizeF(FBitmap.size()).scaled(Size(), Qt::KeepAspectRatio);
   const QRectF Target(QPointF((Width() - Fitted.width()) / 2, (Height() - Fitted.height()) / 2), Fitted);

@@ -306,8 +306,8 @@ QString TFlowChartLine::Hint() const
     return QString();
   const TFlowChartPattern* S = FLinePair->ToPattern;
   const TFlowChartPattern* X = FLinePair->FromPattern;
-  return QString::asprintf("%s [%d] -> %s [%d]", qUtf8Printable(S->DisplayName()), S->Index(),
-                           qUtf8Printable(X->DisplayName()), X->Index());
+  // Build numbers mean nothing to a user: the names say which link this is.
+  return QStringLiteral("%1 -> %2").arg(S->DisplayName(), X->DisplayName());
 }
 
 void TFlowChartLine::SendToBack()

@@ -71,7 +71,7 @@ public:
   virtual void UnlinkerMouseEnter();
   virtual void UnlinkerMouseLeave();
 
-  // "S [index] -> X [index]" with the display names of the attached pattern S
+  // "S -> X" with the display names of the attached pattern S
   // and its owner X; the unlinker shows it while the mouse is over it.
   QString Hint() const;
 

@@ -1,5 +1,7 @@
 #include "flowchart/FlowChartShadow.h"
 
+#include "flowchart/FlowChartDetail.h"
+
 #include <QPainter>
 
 TFlowChartShadow::TFlowChartShadow(QGraphicsItem* AParentItem)
@@ -16,6 +18,8 @@ QRectF TFlowChartShadow::boundingRect() const
 
 void TFlowChartShadow::paint(QPainter* APainter, const QStyleOptionGraphicsItem*, QWidget*)
 {
+  if (!FlowChartShowsDetail(APainter))
+    return;
   APainter->setPen(Qt::NoPen);
   const QRectF Base = TFlowChartControl::boundingRect().translated(Distance, Distance);
   // Stacked translucent layers fake the blur of a real shadow.

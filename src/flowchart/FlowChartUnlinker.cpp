@@ -1,5 +1,6 @@
 #include "flowchart/FlowChartUnlinker.h"
 
+#include "flowchart/FlowChartDetail.h"
 #include "flowchart/FlowChartLine.h"
 
 #include <QCursor>
@@ -29,6 +30,8 @@ void TFlowChartUnlinker::SetFillColor(TAlphaColor AValue)
 
 void TFlowChartUnlinker::paint(QPainter* APainter, const QStyleOptionGraphicsItem*, QWidget*)
 {
+  if (!FlowChartShowsDetail(APainter))
+    return;
   APainter->setRenderHint(QPainter::Antialiasing);
   APainter->setPen(Qt::NoPen);
   APainter->setBrush(QColor::fromRgba(FFillColor));

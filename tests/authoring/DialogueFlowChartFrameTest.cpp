@@ -93,6 +93,15 @@ TEST_F(TFrameLoading, DrawsTheFirstDialogueOfTheRicherSample)
       EXPECT_EQ(Pattern->Text()->Text(), Case.Text);
     }
   }
+  // The tool tip holds what a pattern may show cut short, and who speaks.
+  const std::pair<const char*, const char*> ToolTips[] = {
+    {"tavern", "tavern"},
+    {"f_rumour", "f_rumour\nGreta: They say the old mill is haunted."},
+    {"n_note", "n_note\nAuthor's note: Add a third answer once the mill quest exists."},
+    {"e_more", "e_more\nq_more"},
+  };
+  for (const auto& [Ident, ToolTip] : ToolTips)
+    EXPECT_EQ(PatternOf(Ident)->toolTip(), ToolTip) << Ident;
   EXPECT_FALSE(PatternOf("n_note")->CheckBox()->IsChecked());
   EXPECT_TRUE(PatternOf("q_welcome")->CheckBox()->IsChecked());
   EXPECT_EQ(PatternOf("greta")->DisplayName(), "Greta (greta (Character))");

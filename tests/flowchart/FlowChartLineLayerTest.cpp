@@ -1,7 +1,9 @@
 #include "flowchart/FlowChartUnlinker.h"
+#include "flowchart/FlowChartZoomControl.h"
 
 #include "FlowChartFixture.h"
 
+#include <QAction>
 #include <QImage>
 #include <QScrollBar>
 #include <QSet>
@@ -238,17 +240,23 @@ TEST(FlowChartLineLayer, LinesGoingInAnyOrderLeaveTheOthersDrawn)
 }
 
 // The lines are drawn by one item spanning the chart; the unlinker on a line
-// still takes the mouse.
+// still takes the mouse, at any zoom.
 TEST(FlowChartLineLayer, TheUnlinkerStillTakesTheMouse)
 {
-  TLinkedCanvas Canvas;
-  Canvas.Settle();
-  const TFlowChartUnlinker* Unlinker = Canvas.Line(Canvas.X, Canvas.S)->Unlinker();
-  const QPoint Centre = Canvas.Box()->mapFromScene(Unlinker->mapToScene(Unlinker->boundingRect().center()));
-  QTest::mouseMove(Canvas.Box()->viewport(), Centre);
-  EXPECT_EQ(Unlinker->FillColor(), TFlowChartUnlinker::HoverColor);
-  QTest::mouseClick(Canvas.Box()->viewport(), Qt::RightButton, {}, Centre);
-  EXPECT_FALSE(Canvas.X->IsAttached(Canvas.S));
+  for (const qreal Zoom : {2.0, 1.0, 0.5}) {
+    SCOPED_TRACE(Zoom);
+    TLinkedCanvas Canvas;
+    // Zoomed in, the unlinker would lie under the overview map.
+    Canvas.Frame->ZoomControl()->OverviewAction()->setChecked(false);
+    Canvas.Box()->SetZoom(Zoom, QPointF(0, 0));
+    Canvas.Settle();
+    const TFlowChartUnlinker* Unlinker = Canvas.Line(Canvas.X, Canvas.S)->Unlinker();
+    const QPoint Centre = Canvas.Box()->mapFromScene(Unlinker->mapToScene(Unlinker->boundingRect().center()));
+    QTest::mouseMove(Canvas.Box()->viewport(), Centre);
+    EXPECT_EQ(Unlinker->FillColor(), TFlowChartUnlinker::HoverColor);
+    QTest::mouseClick(Canvas.Box()->viewport(), Qt::RightButton, {}, Centre);
+    EXPECT_FALSE(Canvas.X->IsAttached(Canvas.S));
+  }
 }
 
 } // namespace

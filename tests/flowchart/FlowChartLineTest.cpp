@@ -223,13 +223,13 @@ TEST_F(FlowChartLink, EndsAtAnEnabledCustomAnchor)
   EXPECT_EQ(S->GetLineAnchor(K::TopAnchor), QPointF(120, 100));
 }
 
+// The hint names the patterns only, never their build numbers.
 TEST_F(FlowChartLink, HintNamesTheAttachedPatternFirst)
 {
   X->OnGetDisplayName = [](TFlowChartPattern*, QString& AName) { AName = QStringLiteral("owner"); };
   S->OnGetDisplayName = [](TFlowChartPattern*, QString& AName) { AName = QStringLiteral("child"); };
   LineOf(X, S)->UnlinkerMouseEnter();
-  EXPECT_EQ(LineOf(X, S)->Unlinker()->toolTip(),
-            QStringLiteral("child [%1] -> owner [%2]").arg(S->Index()).arg(X->Index()));
+  EXPECT_EQ(LineOf(X, S)->Unlinker()->toolTip(), QStringLiteral("child -> owner"));
 }
 
 TEST_F(FlowChartLink, UnlinkerTurnsCadetBlueUnderTheMouse)

@@ -5,7 +5,9 @@
 
 #include "FlowChartFixture.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -26,6 +28,47 @@ template <class T>
 std::unique_ptr<TFlowChartPattern> Make()
 {
   return std::make_unique<T>();
+}
+
+// Texts that do not fit end at a word boundary with "…", within the box.
+TEST(FlowChartVisuals, ALabelElidesAtAWordBoundary)
+{
+  const QFont Font = QApplication::font();
+  const QFontMetricsF Metrics(Font);
+  const auto Width = [&](const char* AText) { return Metrics.horizontalAdvance(QString::fromUtf8(AText)) + 1; };
+  const qreal Line = Metrics.lineSpacing();
+  struct TCase
+  {
+    const char* Text;
+    qreal Width, Lines;
+    const char* Shown;
+  };
+  const TCase Cases[] = {
+    {"alpha beta", Width("alpha beta"), 1, "alpha beta"},
+    {"TVeltrixDialogueItem_4711", Width("TVeltrixDialogueItem_4711"), 1, "TVeltrixDialogueItem_4711"},
+    {"alpha beta gamma delta", Width("alpha beta gam…"), 1, "alpha beta…"},
+    {"alpha beta gamma delta epsilon", Width("gamma delta…"), 2.5, "alpha beta\ngamma delta…"},
+    {"alpha beta gamma", Width("alpha beta gamma"), 3, "alpha beta gamma"},
+    {"first line\nsecond line\nthird", Width("second line…"), 2, "first line\nsecond line…"},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Text);
+    EXPECT_EQ(TFlowChartLabel::FitText(QString::fromUtf8(Case.Text), Font, QSizeF(Case.Width, Case.Lines * Line)),
+              QString::fromUtf8(Case.Shown));
+  }
+  // A word wider than the box is cut anywhere, keeping what fits.
+  const QString Cut =
+    TFlowChartLabel::FitText(QStringLiteral("TVeltrixDialogueItem_4711 text"), Font, QSizeF(Width("TVeltrixDia"), Line));
+  EXPECT_TRUE(Cut.startsWith(QStringLiteral("TVeltrix")) && Cut.endsWith(QStringLiteral("\u2026"))) << Cut.toStdString();
+  EXPECT_LE(Metrics.horizontalAdvance(Cut), Width("TVeltrixDia"));
+
+  TFlowChartLabel Label;
+  Label.SetSize(QSizeF(Width("alpha beta…"), Line));
+  Label.SetText(QStringLiteral("alpha beta gamma"));
+  EXPECT_TRUE(Label.IsElided());
+  EXPECT_EQ(Label.ShownText(), QStringLiteral("alpha beta\u2026"));
+  Label.SetSize(QSizeF(Width("alpha beta gamma"), Line));
+  EXPECT_FALSE(Label.IsElided());
 }
 
 TEST(FlowChartVisuals, EachKindHasItsSize)

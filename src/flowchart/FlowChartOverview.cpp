@@ -1,0 +1,119 @@
+#include "flowchart/FlowChartOverview.h"
+
+#include "flowchart/FlowChartBox.h"
+
+#include <QGraphicsScene>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+constexpr int Border = 4;
+// Long enough to gather a drawing's or a drag's many changes into one picture.
+constexpr int RedrawDelayMs = 300;
+
+} // namespace
+
+TFlowChartOverview::TFlowChartOverview(TFlowChartBox* ABox, QWidget* AParent)
+  : QWidget(AParent)
+  , FBox(ABox)
+{
+  setObjectName(QStringLiteral("FlowChartOverview"));
+  setToolTip(QStringLiteral("Overview: click or drag to move the view"));
+  setCursor(Qt::PointingHandCursor);
+  FRedraw.setSingleShot(true);
+  FRedraw.setInterval(RedrawDelayMs);
+  connect(&FRedraw, &QTimer::timeout, this, [this] { UpdatePicture(); });
+  connect(FBox, &TFlowChartBox::ContentUpdated, this, [this] { ScheduleUpdate(); });
+  connect(FBox, &TFlowChartBox::VisibleContentChanged, this, [this] { update(); });
+}
+
+void TFlowChartOverview::ScheduleUpdate()
+{
+  if (isVisible())
+    FRedraw.start();
+}
+
+void TFlowChartOverview::showEvent(QShowEvent* AEvent)
+{
+  QWidget::showEvent(AEvent);
+  UpdatePicture();
+}
+
+QRectF TFlowChartOverview::MapArea() const
+{
+  return QRectF(rect()).adjusted(Border, Border, -Border, -Border);
+}
+
+QPointF TFlowChartOverview::MapFromContent(const QPointF& APoint) const
+{
+  const QRectF Area = MapArea();
+  if (FMapped.isEmpty())
+    return Area.topLeft();
+  const qreal Scale = std::min(Area.width() / FMapped.width(), Area.height() / FMapped.height());
+  return Area.topLeft() + (APoint - FMapped.topLeft()) * Scale;
+}
+
+QPointF TFlowChartOverview::MapToContent(const QPointF& APoint) const
+{
+  const QRectF Area = MapArea();
+  if (FMapped.isEmpty())
+    return FMapped.topLeft();
+  const qreal Scale = std::min(Area.width() / FMapped.width(), Area.height() / FMapped.height());
+  return FMapped.topLeft() + (APoint - Area.topLeft()) / Scale;
+}
+
+void TFlowChartOverview::UpdatePicture()
+{
+  FRedraw.stop();
+  QGraphicsScene* Content = FBox->Content();
+  FMapped = Content->itemsBoundingRect().united(QRectF(QPointF(0, 0), QSizeF(1, 1)));
+  const QRectF Area = MapArea();
+  const QSize Size = size() * devicePixelRatioF();
+  if (Size.isEmpty() || Area.isEmpty()) {
+    FPicture = QPixmap();
+    return;
+  }
+  FPicture = QPixmap(Size);
+  FPicture.setDevicePixelRatio(devicePixelRatioF());
+  FPicture.fill(Qt::transparent);
+  QPainter Painter(&FPicture);
+  const QRectF Target(MapFromContent(FMapped.topLeft()), MapFromContent(FMapped.bottomRight()));
+  Content->render(&Painter, Target, FMapped, Qt::KeepAspectRatio);
+  update();
+}
+
+void TFlowChartOverview::paintEvent(QPaintEvent*)
+{
+  QPainter Painter(this);
+  Painter.fillRect(rect(), QColor(0x22, 0x22, 0x22, 0xE0));
+  Painter.setPen(QColor(0x80, 0x80, 0x80));
+  Painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+  Painter.drawPixmap(0, 0, FPicture);
+  const QRectF Shown(MapFromContent(FBox->VisibleContent().topLeft()),
+                     MapFromContent(FBox->VisibleContent().bottomRight()));
+  Painter.setClipRect(MapArea().adjusted(-1, -1, 1, 1));
+  Painter.setPen(QPen(QColor(0xFF, 0xC0, 0x40), 1.5));
+  Painter.setBrush(QColor(0xFF, 0xC0, 0x40, 0x30));
+  Painter.drawRect(Shown);
+}
+
+void TFlowChartOverview::mousePressEvent(QMouseEvent* AEvent)
+{
+  if (AEvent->button() != Qt::LeftButton) {
+    QWidget::mousePressEvent(AEvent);
+    return;
+  }
+  FBox->CenterOnContent(MapToContent(AEvent->position()));
+  AEvent->accept();
+}
+
+void TFlowChartOverview::mouseMoveEvent(QMouseEvent* AEvent)
+{
+  if (!(AEvent->buttons() & Qt::LeftButton)) {
+    QWidget::mouseMoveEvent(AEvent);
+    return;
+  }
+  FBox->CenterOnContent(MapToContent(AEvent->position()));
+  AEvent->accept();
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QPixmap>
+#include <QTimer>
+#include <QWidget>
+
+class TFlowChartBox;
+
+// A small map of a canvas's whole content with the part the view shows
+// framed; a click or a drag in it centres the view there. The picture of the
+// content is drawn again a moment after the content changed, not at every
+// change, so a large chart costs one drawing per burst of edits.
+class TFlowChartOverview : public QWidget
+{
+  Q_OBJECT
+
+public:
+  TFlowChartOverview(TFlowChartBox* ABox, QWidget* AParent);
+
+  // The content area the map shows (the whole content, at least what the view shows).
+  QRectF MappedContent() const { return FMapped; }
+  // Where a content point lies on the map, and back.
+  QPointF MapFromContent(const QPointF& APoint) const;
+  QPointF MapToContent(const QPointF& APoint) const;
+  // Draws the picture of the content now.
+  void UpdatePicture();
+
+protected:
+  void paintEvent(QPaintEvent* AEvent) override;
+  void mousePressEvent(QMouseEvent* AEvent) override;
+  void mouseMoveEvent(QMouseEvent* AEvent) override;
+  void showEvent(QShowEvent* AEvent) override;
+
+private:
+  void ScheduleUpdate();
+  QRectF MapArea() const;
+
+  TFlowChartBox* FBox;
+  QPixmap FPicture;
+  QRectF FMapped;
+  QTimer FRedraw;
+};

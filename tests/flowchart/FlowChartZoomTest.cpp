@@ -1,0 +1,285 @@
+#include "flowchart/FlowChartButton.h"
+#include "flowchart/FlowChartCheckBox.h"
+#include "flowchart/FlowChartDetail.h"
+#include "flowchart/FlowChartDragData.h"
+#include "flowchart/FlowChartImage.h"
+#include "flowchart/FlowChartLabel.h"
+#include "flowchart/FlowChartOverview.h"
+#include "flowchart/FlowChartZoomControl.h"
+
+#include "FlowChartFixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDropEvent>
+#include <QImage>
+#include <QPainter>
+#include <QStyleOptionGraphicsItem>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A canvas whose content reaches far beyond the view, scrolled into its middle.
+class FlowChartZoom : public TChartFixture
+{
+protected:
+  FlowChartZoom()
+  {
+    Build(Node, nullptr, QPointF(4000, 3000));
+    Box()->UpdateContent();
+    Frame->ScrollTo(QPointF(1500, 1000));
+  }
+
+  QPointF ContentUnder(const QPointF& AViewPoint) const { return Frame->ContentPointAt(AViewPoint); }
+  QPoint ViewPointOf(const QPointF& AContentPoint) const { return Box()->mapFromScene(AContentPoint); }
+
+  void Wheel(const QPointF& AAt, int ADelta, Qt::KeyboardModifiers AModifiers)
+  {
+    QWheelEvent Event(AAt, Box()->viewport()->mapToGlobal(AAt), QPoint(), QPoint(0, ADelta), Qt::NoButton,
+                      AModifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(Box()->viewport(), &Event);
+  }
+
+  // A drag of ASource through the view to AAt and its drop there, as the mouse makes it.
+  void DragAndDrop(TFlowChartPattern* ASource, const QPoint& AAt)
+  {
+    auto* Data = new TFlowChartDragData(ASource);
+    QDragEnterEvent Enter(AAt, Qt::MoveAction | Qt::LinkAction, Data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Box()->viewport(), &Enter);
+    QDragMoveEvent Move(AAt, Qt::MoveAction | Qt::LinkAction, Data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Box()->viewport(), &Move);
+    QDropEvent Drop(AAt, Qt::MoveAction | Qt::LinkAction, Data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Box()->viewport(), &Drop);
+    Data->EndDrag();
+    delete Data;
+  }
+};
+
+TEST_F(FlowChartZoom, ZoomKeepsTheContentPointUnderThePointer)
+{
+  struct TCase
+  {
+    qreal From, To;
+    QPointF Pointer;
+  };
+  const TCase Cases[] = {
+    {1, 2, {100, 80}}, {1, 0.5, {600, 400}}, {0.5, 4, {10, 450}}, {2, 0.5, {320, 240}}, {0.33, 1, {0, 0}},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(testing::Message() << Case.From << " -> " << Case.To << " at " << Case.Pointer.x() << ","
+                                    << Case.Pointer.y());
+    Box()->SetZoom(Case.From, Case.Pointer);
+    const QPointF Under = ContentUnder(Case.Pointer);
+    Box()->SetZoom(Case.To, Case.Pointer);
+    EXPECT_DOUBLE_EQ(Box()->Zoom(), Case.To);
+    // Scrolling goes by whole pixels of the view.
+    EXPECT_LE(QLineF(ContentUnder(Case.Pointer), Under).length(), 1 / Case.To);
+  }
+}
+
+TEST_F(FlowChartZoom, CtrlWheelZoomsAroundThePointerAndAPlainWheelScrolls)
+{
+  const QPointF Pointer(200, 150);
+  const QPointF Under = ContentUnder(Pointer);
+  Wheel(Pointer, 120, Qt::ControlModifier);
+  EXPECT_NEAR(Box()->Zoom(), 1.2, 1e-9);
+  EXPECT_LE(QLineF(ContentUnder(Pointer), Under).length(), 1);
+  Wheel(Pointer, -240, Qt::ControlModifier);
+  EXPECT_NEAR(Box()->Zoom(), 1 / 1.2, 1e-9);
+
+  const int Top = Box()->verticalScrollBar()->value();
+  Wheel(Pointer, -120, Qt::NoModifier);
+  EXPECT_NEAR(Box()->Zoom(), 1 / 1.2, 1e-9);
+  EXPECT_GT(Box()->verticalScrollBar()->value(), Top);
+}
+
+TEST_F(FlowChartZoom, StepsFitAndLimits)
+{
+  Box()->SetZoom(1);
+  Box()->ZoomIn();
+  EXPECT_DOUBLE_EQ(Box()->Zoom(), 1.25);
+  Box()->ZoomOut();
+  Box()->ZoomOut();
+  EXPECT_DOUBLE_EQ(Box()->Zoom(), 0.9);
+  Box()->SetZoom(1000);
+  EXPECT_DOUBLE_EQ(Box()->Zoom(), TFlowChartBox::MaxZoom);
+  Box()->ZoomIn();
+  EXPECT_DOUBLE_EQ(Box()->Zoom(), TFlowChartBox::MaxZoom);
+  Box()->SetZoom(0);
+  EXPECT_DOUBLE_EQ(Box()->Zoom(), TFlowChartBox::MinZoom);
+
+  Build(Node, nullptr, QPointF(10, 20));
+  Box()->FitContent();
+  EXPECT_LT(Box()->Zoom(), 0.2);
+  EXPECT_TRUE(Box()->VisibleContent().contains(Box()->Content()->itemsBoundingRect()));
+
+  // A small content is not blown up beyond its actual size.
+  Frame->Clear();
+  Build(Node, nullptr, QPointF(50, 60));
+  Box()->FitContent();
+  EXPECT_DOUBLE_EQ(Box()->Zoom(), 1);
+  EXPECT_TRUE(Box()->VisibleContent().contains(Box()->Content()->itemsBoundingRect()));
+}
+
+TEST_F(FlowChartZoom, ATemplateDroppedAtAnyZoomLandsUnderThePointer)
+{
+  RootPattern->OnCanCreate = [](TFlowChartPattern*, TFlowChartPattern*, bool& AAllowed, QObject*&) {
+    AAllowed = true;
+  };
+  for (const qreal Zoom : {0.5, 1.0, 2.0}) {
+    SCOPED_TRACE(Zoom);
+    Box()->SetZoom(Zoom);
+    const QPoint Pointer(100, 50);
+    const QPointF Expected = ContentUnder(Pointer);
+    EXPECT_EQ(Expected, Frame->GetScrollOffset() + QPointF(Pointer) / Zoom);
+    const int Before = Box()->findChildren<TFlowChartPattern*>(Qt::FindDirectChildrenOnly).size();
+    DragAndDrop(RootPattern, Pointer);
+    const QList<TFlowChartPattern*> Patterns = Box()->findChildren<TFlowChartPattern*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(Patterns.size(), Before + 1);
+    EXPECT_EQ(Patterns.last()->AbsolutePosition(), Expected);
+  }
+}
+
+TEST_F(FlowChartZoom, APatternDraggedOntoAnotherLinksAtAnyZoom)
+{
+  for (const qreal Zoom : {0.5, 2.0}) {
+    SCOPED_TRACE(Zoom);
+    Box()->SetZoom(Zoom);
+    const QPointF Corner = Frame->GetScrollOffset();
+    TFlowChartPattern* T = Build(Node, nullptr, Corner + QPointF(40, 40));
+    TFlowChartPattern* S = Build(Node, nullptr, Corner + QPointF(40, 200) / Zoom);
+    const QPoint OverT = ViewPointOf(T->mapToScene(T->boundingRect().center()));
+    EXPECT_EQ(Box()->DropTargetAt(OverT), T);
+    EXPECT_EQ(Box()->DropTargetAt(ViewPointOf(S->mapToScene(QPointF(5, 5)))), S);
+    DragAndDrop(S, OverT);
+    EXPECT_TRUE(T->IsAttached(S));
+  }
+}
+
+TEST_F(FlowChartZoom, TheMiddleButtonOrSpaceWithTheLeftButtonPans)
+{
+  Box()->SetZoom(2);
+  QScrollBar* H = Box()->horizontalScrollBar();
+  QScrollBar* V = Box()->verticalScrollBar();
+  QWidget* View = Box()->viewport();
+
+  const QPoint Start(H->value(), V->value());
+  QTest::mousePress(View, Qt::MiddleButton, {}, QPoint(300, 300));
+  QTest::mouseMove(View, QPoint(250, 280));
+  QTest::mouseRelease(View, Qt::MiddleButton, {}, QPoint(250, 280));
+  EXPECT_EQ(QPoint(H->value(), V->value()), Start + QPoint(50, 20));
+  EXPECT_FALSE(Box()->IsPanning());
+
+  // Without Space a left drag over the empty canvas does not pan.
+  QTest::mousePress(View, Qt::LeftButton, {}, QPoint(300, 300));
+  QTest::mouseMove(View, QPoint(200, 200));
+  QTest::mouseRelease(View, Qt::LeftButton, {}, QPoint(200, 200));
+  EXPECT_EQ(QPoint(H->value(), V->value()), Start + QPoint(50, 20));
+
+  Box()->setFocus();
+  QTest::keyPress(Box(), Qt::Key_Space);
+  QTest::mousePress(View, Qt::LeftButton, {}, QPoint(300, 300));
+  EXPECT_TRUE(Box()->IsPanning());
+  QTest::mouseMove(View, QPoint(310, 330));
+  QTest::mouseRelease(View, Qt::LeftButton, {}, QPoint(310, 330));
+  QTest::keyRelease(Box(), Qt::Key_Space);
+  EXPECT_EQ(QPoint(H->value(), V->value()), Start + QPoint(40, -10));
+}
+
+TEST_F(FlowChartZoom, TheZoomControlShowsAndSetsTheZoom)
+{
+  TFlowChartZoomControl* Control = Frame->ZoomControl();
+  Box()->SetZoom(0.5);
+  EXPECT_EQ(Control->Levels()->currentText(), QStringLiteral("50%"));
+  Control->ZoomInAction()->trigger();
+  EXPECT_EQ(Control->Levels()->currentText(), QStringLiteral("67%"));
+  Control->ActualSizeAction()->trigger();
+  EXPECT_DOUBLE_EQ(Box()->Zoom(), 1);
+
+  struct TCase
+  {
+    const char* Typed;
+    qreal Zoom;
+    const char* Shown;
+  };
+  const TCase Cases[] = {{"150", 1.5, "150%"}, {" 80 % ", 0.8, "80%"}, {"12.5%", 0.125, "13%"},
+                         {"abc", 0.125, "13%"},  {"9000", 4, "400%"}, {"0", 4, "400%"}};
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Typed);
+    Control->Levels()->lineEdit()->setText(QString::fromLatin1(Case.Typed));
+    emit Control->Levels()->lineEdit()->editingFinished();
+    EXPECT_DOUBLE_EQ(Box()->Zoom(), Case.Zoom);
+    EXPECT_EQ(Control->Levels()->currentText(), QString::fromLatin1(Case.Shown));
+  }
+}
+
+TEST_F(FlowChartZoom, TheOverviewFramesTheVisibleContentAndMovesTheViewToAClick)
+{
+  TFlowChartOverview* Map = Frame->Overview();
+  ASSERT_TRUE(Map->isVisible());
+  Map->UpdatePicture();
+  EXPECT_TRUE(Map->MappedContent().contains(Box()->Content()->itemsBoundingRect()));
+
+  const QPoint Click = Map->MapFromContent(QPointF(3000, 2000)).toPoint();
+  QTest::mouseClick(Map, Qt::LeftButton, {}, Click);
+  const QPointF Centre = Box()->VisibleContent().center();
+  // One pixel of the map spans many of the content.
+  const qreal Pixel = Map->MapToContent(QPointF(1, 0)).x() - Map->MapToContent(QPointF(0, 0)).x();
+  EXPECT_LE(QLineF(Centre, Map->MapToContent(Click)).length(), 2);
+  EXPECT_LE(QLineF(Centre, QPointF(3000, 2000)).length(), Pixel);
+
+  QTest::mousePress(Map, Qt::LeftButton, {}, Click);
+  QTest::mouseMove(Map, Click - QPoint(20, 10));
+  QTest::mouseRelease(Map, Qt::LeftButton, {}, Click - QPoint(20, 10));
+  EXPECT_LE(QLineF(Box()->VisibleContent().center(), Map->MapToContent(Click - QPoint(20, 10))).length(), 2);
+
+  Frame->ZoomControl()->OverviewAction()->setChecked(false);
+  EXPECT_FALSE(Map->isVisible());
+}
+
+// Pixels a part paints at a scale, over a transparent picture.
+int PaintedPixels(TFlowChartControl& APart, qreal AScale)
+{
+  QImage Picture(200, 100, QImage::Format_ARGB32_Premultiplied);
+  Picture.fill(Qt::transparent);
+  {
+    QPainter Painter(&Picture);
+    Painter.scale(AScale, AScale);
+    QStyleOptionGraphicsItem Option;
+    Option.exposedRect = APart.boundingRect();
+    APart.paint(&Painter, &Option, nullptr);
+  }
+  int Count = 0;
+  for (int Y = 0; Y < Picture.height(); ++Y)
+    for (int X = 0; X < Picture.width(); ++X)
+      Count += qAlpha(Picture.pixel(X, Y)) != 0;
+  return Count;
+}
+
+TEST(FlowChartDetail, ZoomedOutTextsPicturesCheckBoxesAndButtonsAreLeftOut)
+{
+  TFlowChartLabel Label;
+  Label.SetText(QStringLiteral("WWW WWW"));
+  TFlowChartCheckBox Box;
+  Box.SetIsChecked(true);
+  TFlowChartButton Button;
+  Button.SetText(QStringLiteral("OK"));
+  TFlowChartImage Image;
+  QPixmap White(16, 16);
+  White.fill(Qt::white);
+  Image.SetBitmap(White);
+  TFlowChartControl* Parts[] = {&Label, &Box, &Button, &Image};
+  for (TFlowChartControl* Part : Parts) {
+    SCOPED_TRACE(Part->metaObject()->className());
+    Part->SetSize(QSizeF(120, 24));
+    EXPECT_GT(PaintedPixels(*Part, FlowChartDetailScale), 0);
+    EXPECT_EQ(PaintedPixels(*Part, FlowChartDetailScale * 0.9), 0);
+  }
+}
+
+} // namespace

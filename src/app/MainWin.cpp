@@ -4,6 +4,7 @@
 #include "authoring/DialogService.h"
 #include "authoring/DialogueFlowChartFrame.h"
 #include "authoring/DialogueSandboxFrame.h"
+#include "authoring/FindBar.h"
 #include "authoring/ProblemsPanel.h"
 #include "core/UnhandledError.h"
 #include "dialogue/DialogueSystem.h"
@@ -150,6 +151,8 @@ void TMainWin::BuildMenu()
                           ContentSaveAll, &TMainWin::MenuItem3Click);
   FMenuItem5 =
     AddCommand(FFileMenu, QStringLiteral("Quit"), QKeySequence(Qt::Key_F12), ExitToApp, &TMainWin::MenuItem5Click);
+  QMenu* Edit = menuBar()->addMenu(QStringLiteral("Edit"));
+  FFind = AddCommand(Edit, QStringLiteral("Find ..."), QKeySequence(Qt::CTRL | Qt::Key_F), -1, &TMainWin::FindClick);
   QMenu* Tools = menuBar()->addMenu(QStringLiteral("Tools"));
   FMenuItem7 = AddCommand(Tools, QStringLiteral("Sandbox starten"), QKeySequence(Qt::Key_F9), TestTube,
                           &TMainWin::MenuItem7Click);
@@ -379,6 +382,12 @@ void TMainWin::MenuItem7Click()
     TabControl1Change();
   else
     FTabControl->setCurrentWidget(FTbItmTest);
+}
+
+void TMainWin::FindClick()
+{
+  FTabControl->setCurrentWidget(FTbItmFlowChart);
+  FFlowChart->FindBar()->Open();
 }
 
 void TMainWin::TabControl1Change()

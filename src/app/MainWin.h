@@ -37,6 +37,7 @@ public:
   QAction* SaveAsAction() const { return FMenuItem3; }
   QAction* QuitAction() const { return FMenuItem5; }
   QAction* SandboxAction() const { return FMenuItem7; }
+  QAction* FindAction() const { return FFind; }
   QMenu* FileMenu() const { return FFileMenu; }
   QMenu* RecentMenu() const { return FRecentMenu; }
   // The status bar's count of the system's problems.
@@ -61,6 +62,8 @@ public:
   void SaveClick();
   void MenuItem5Click();
   void MenuItem7Click();
+  // Edit > Find: the find bar over the chart, on the Authoring tab.
+  void FindClick();
   void TabControl1Change();
 
 protected:
@@ -104,5 +107,6 @@ private:
   QString FFileName;
   QAction* FMenuItem5 = nullptr;
   QAction* FMenuItem7 = nullptr;
+  QAction* FFind = nullptr;
   QLabel* FProblemsCount = nullptr;
 };

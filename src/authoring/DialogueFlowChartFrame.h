@@ -35,6 +35,7 @@ class TVeltrixDialogueItem;
 class TVeltrixDialogueItemEvent;
 class TVeltrixDialogueParametersFrame;
 class TVeltrixDialogueProjectBar;
+class TVeltrixFindBar;
 class TVeltrixProblemsPanel;
 class TVeltrixDialogueSystem;
 class TVeltrixDialogueTranslationFrame;
@@ -90,6 +91,8 @@ public:
   TVeltrixDialogueProjectBar* ProjectBar() const { return FProjectBar; }
   // The findings of the whole system, below the chart.
   TVeltrixProblemsPanel* Problems() const { return FProblems; }
+  // Finds elements of the whole system; hidden until opened.
+  TVeltrixFindBar* FindBar() const { return FFindBar; }
   QLineEdit* ProjectName() const;
   QComboBox* DialoguesList() const;
   QComboBox* LanguagesList() const;
@@ -246,6 +249,7 @@ private:
   QSplitter* FSplitter1;
   QSplitter* FChartColumn;
   TVeltrixProblemsPanel* FProblems;
+  TVeltrixFindBar* FFindBar;
   TVeltrixDialogueProjectBar* FProjectBar;
   const QList<QIcon>* FImageList = nullptr;
   bool FOwnsDialogue = false;

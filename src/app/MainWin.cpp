@@ -4,6 +4,7 @@
 #include "authoring/DialogService.h"
 #include "authoring/DialogueFlowChartFrame.h"
 #include "authoring/DialogueSandboxFrame.h"
+#include "authoring/FindBar.h"
 #include "authoring/ProblemsPanel.h"
 #include "authoring/TranslationDialogs.h"
 #include "core/UnhandledError.h"
@@ -262,6 +263,8 @@ void TMainWin::BuildEditCommands()
     Button->setDefaultAction(Action);
     FToolBar->addWidget(Button);
   }
+  FEditMenu->addSeparator();
+  FFind = AddCommand(FEditMenu, QStringLiteral("Find ..."), QKeySequence(Qt::CTRL | Qt::Key_F), -1, &TMainWin::FindClick);
 }
 
 QString TMainWin::ProgramFolder()
@@ -462,6 +465,12 @@ void TMainWin::MenuItem7Click()
     TabControl1Change();
   else
     FTabControl->setCurrentWidget(FTbItmTest);
+}
+
+void TMainWin::FindClick()
+{
+  FTabControl->setCurrentWidget(FTbItmFlowChart);
+  FFlowChart->FindBar()->Open();
 }
 
 void TMainWin::TabControl1Change()

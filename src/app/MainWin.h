@@ -38,6 +38,7 @@ public:
   QAction* SaveAsAction() const { return FMenuItem3; }
   QAction* QuitAction() const { return FMenuItem5; }
   QAction* SandboxAction() const { return FMenuItem7; }
+  QAction* FindAction() const { return FFind; }
   QMenu* FileMenu() const { return FFileMenu; }
   QMenu* EditMenu() const { return FEditMenu; }
   // Edit > Undo and Redo, named after the step they undo or redo.
@@ -66,6 +67,8 @@ public:
   void SaveClick();
   void MenuItem5Click();
   void MenuItem7Click();
+  // Edit > Find: the find bar over the chart, on the Authoring tab.
+  void FindClick();
   void TabControl1Change();
   // File > Languages..., Export translations..., Import translations...
   void LanguagesClick();
@@ -121,6 +124,7 @@ private:
   QString FFileName;
   QAction* FMenuItem5 = nullptr;
   QAction* FMenuItem7 = nullptr;
+  QAction* FFind = nullptr;
   QLabel* FProblemsCount = nullptr;
   QLabel* FZoomLevel = nullptr;
 };

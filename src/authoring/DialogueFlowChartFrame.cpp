@@ -4,6 +4,7 @@
 #include "authoring/DialogueElementPatterns.h"
 #include "authoring/DialogueParametersFrame.h"
 #include "authoring/DialogueProjectBar.h"
+#include "authoring/FindBar.h"
 #include "authoring/ProblemsPanel.h"
 #include "authoring/DialogueTranslationFrame.h"
 #include "dialogue/Dialogue.h"
@@ -216,6 +217,8 @@ void TVeltrixDialogueFlowChartFrame::BuildLayout()
   Layout->setSpacing(0);
   Layout->addWidget(FProjectBar);
   Layout->addWidget(FSplitter1, 1);
+  // Floats over the chart, so it comes last.
+  FFindBar = new TVeltrixFindBar(this);
 }
 
 QLineEdit* TVeltrixDialogueFlowChartFrame::ProjectName() const

@@ -39,6 +39,7 @@ class TVeltrixDialogueItem;
 class TVeltrixDialogueItemEvent;
 class TVeltrixDialogueParametersFrame;
 class TVeltrixDialogueProjectBar;
+class TVeltrixFindBar;
 class TVeltrixProblemsPanel;
 class TVeltrixDialogueSystem;
 class TVeltrixDialogueTranslationFrame;
@@ -101,6 +102,8 @@ public:
   TVeltrixDialogueProjectBar* ProjectBar() const { return FProjectBar; }
   // The findings of the whole system, below the chart.
   TVeltrixProblemsPanel* Problems() const { return FProblems; }
+  // Finds elements of the whole system; hidden until opened.
+  TVeltrixFindBar* FindBar() const { return FFindBar; }
   QLineEdit* ProjectName() const;
   QComboBox* DialoguesList() const;
   QComboBox* LanguagesList() const;
@@ -279,6 +282,7 @@ private:
   QSplitter* FSplitter1;
   QSplitter* FChartColumn;
   TVeltrixProblemsPanel* FProblems;
+  TVeltrixFindBar* FFindBar;
   TVeltrixDialogueProjectBar* FProjectBar;
   const QList<QIcon>* FImageList = nullptr;
   bool FOwnsDialogue = false;

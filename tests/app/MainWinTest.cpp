@@ -4,6 +4,7 @@
 #include "authoring/DialogueFlowChartFrame.h"
 #include "authoring/DialogueSandboxAnswer.h"
 #include "authoring/DialogueSandboxFrame.h"
+#include "authoring/FindBar.h"
 #include "authoring/ProblemsPanel.h"
 #include "dialogue/DialogueSystem.h"
 #include "flowchart/FlowChartFrame.h"
@@ -512,7 +513,7 @@ TEST_F(TMainWindow, EditMenuUndoesAndRedoesNamedStepsAndKnowsTheSavedState)
   EXPECT_EQ(Menus[0]->menu(), Window.FileMenu());
   EXPECT_EQ(Menus[1]->menu(), Window.EditMenu());
   EXPECT_EQ(Window.EditMenu()->title(), "Edit");
-  EXPECT_EQ(Window.EditMenu()->actions(), (QList<QAction*>{Window.UndoAction(), Window.RedoAction()}));
+  EXPECT_EQ(Window.EditMenu()->actions().mid(0, 2), (QList<QAction*>{Window.UndoAction(), Window.RedoAction()}));
   EXPECT_EQ(Window.UndoAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
   EXPECT_EQ(Window.RedoAction()->shortcuts(),
             (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}));
@@ -554,3 +555,43 @@ TEST_F(TMainWindow, EditMenuUndoesAndRedoesNamedStepsAndKnowsTheSavedState)
 }
 
 } // namespace
+// Ctrl+F reaches the find bar from anywhere in the window, the Sandbox tab too.
+TEST_F(TMainWindow, CtrlFOpensTheFindBarOnTheAuthoringTab)
+{
+  OpenSample("tavern.dia");
+  Window.show();
+  QApplication::setActiveWindow(&Window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Window));
+  TVeltrixFindBar* Bar = Window.FlowChart()->FindBar();
+  ASSERT_TRUE(Bar->isHidden());
+  const QList<QAction*> Menus = Window.menuBar()->actions();
+  const auto Edit = std::find_if(Menus.begin(), Menus.end(), [](QAction* A) { return A->text() == "Edit"; });
+  ASSERT_NE(Edit, Menus.end());
+  EXPECT_TRUE((*Edit)->menu()->actions().contains(Window.FindAction()));
+  Window.TabControl()->setCurrentWidget(Window.SandboxTab());
+
+  QTest::keyClick(&Window, Qt::Key_F, Qt::ControlModifier);
+  EXPECT_EQ(Window.TabControl()->currentWidget(), Window.AuthoringTab());
+  EXPECT_TRUE(Bar->isVisible());
+  EXPECT_TRUE(Bar->Field()->hasFocus());
+
+  QTest::keyClicks(Bar->Field(), "lute");
+  QTest::keyClick(Bar->Field(), Qt::Key_F3);
+  EXPECT_EQ(Window.FlowChart()->CurrentDialogue()->Ident(), "bard");
+  QTest::keyClick(Bar->Field(), Qt::Key_Escape);
+  EXPECT_TRUE(Bar->isHidden());
+}
+
+// A key that two commands claim runs neither.
+TEST_F(TMainWindow, NoTwoCommandsShareAShortcut)
+{
+  QHash<QKeySequence, QString> Owners;
+  for (const QAction* Action : Window.findChildren<QAction*>())
+    for (const QKeySequence& Key : Action->shortcuts()) {
+      EXPECT_FALSE(Owners.contains(Key)) << Key.toString().toStdString() << ": " << Action->text().toStdString()
+                                         << " and " << Owners.value(Key).toStdString();
+      Owners.insert(Key, Action->text());
+    }
+  EXPECT_EQ(Owners.value(QKeySequence(Qt::CTRL | Qt::Key_F)), "Find ...");
+  EXPECT_EQ(Owners.value(QKeySequence(Qt::Key_F2)), "Open");
+}

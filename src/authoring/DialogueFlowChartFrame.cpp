@@ -31,6 +31,17 @@
 
 namespace {
 
+// What an element shows as its text on the chart, in the system's languages:
+// an item's text, an event's data; null for other elements.
+const TVeltrixLanguageMap* ShownTexts(QObject* AElement)
+{
+  switch (DialogueElementKind(AElement)) {
+  case TDialogueElementKind::Item: return static_cast<TVeltrixDialogueItem*>(AElement)->Text();
+  case TDialogueElementKind::Event: return static_cast<TVeltrixDialogueItemEvent*>(AElement)->Data();
+  default: return nullptr;
+  }
+}
+
 // Indexes of the picture list the patterns show.
 enum TPicture
 {
@@ -264,12 +275,28 @@ void TVeltrixDialogueFlowChartFrame::ShowDialogueSystem(TVeltrixDialogueSystem* 
   UpdateTreeView();
 }
 
-void TVeltrixDialogueFlowChartFrame::LoadDialogueSystemFromFile(const QString& AFileName)
+void TVeltrixDialogueFlowChartFrame::LoadDialogueSystemFromFile(const QString& AFileName,
+                                                                const TVeltrixReadProgress& AProgress)
 {
   // Read into a system of its own first: a file that fails to load leaves
   // the system on show as it was.
   auto Loaded = std::make_unique<TVeltrixDialogueSystem>();
-  Loaded->LoadFromFile(AFileName);
+  if (AProgress) {
+    TVeltrixReadProgressFile File(AFileName, AProgress);
+    File.OpenForReading();
+    try {
+      Loaded->LoadFromStream(&File);
+    } catch (...) {
+      // A reading cut short fails as whatever it cut.
+      if (File.Stopped())
+        throw EVeltrixReadCancelled();
+      throw;
+    }
+    if (File.Stopped())
+      throw EVeltrixReadCancelled();
+  } else {
+    Loaded->LoadFromFile(AFileName);
+  }
   Cleanup();
   FOwnsDialogue = true;
   FDialogueSys = Loaded.release();
@@ -319,7 +346,7 @@ void TVeltrixDialogueFlowChartFrame::ApplyLanguage()
   if (!FDialogueSys)
     return;
   FDialogueSys->SetLanguage(Index);
-  RefreshPatterns();
+  RefreshPatternTexts();
 }
 
 
@@ -329,6 +356,18 @@ void TVeltrixDialogueFlowChartFrame::RefreshPatterns()
   ForEachChartComponent([this](QObject* AObject) {
     if (auto* Pattern = qobject_cast<TFlowChartContainerPattern*>(AObject); Pattern && Pattern->Instance())
       UpdatePattern(Pattern);
+    return true;
+  });
+}
+
+void TVeltrixDialogueFlowChartFrame::RefreshPatternTexts()
+{
+  if (FDestroying)
+    return;
+  ForEachChartComponent([this](QObject* AObject) {
+    if (auto* Pattern = qobject_cast<TFlowChartDialoguePattern*>(AObject))
+      if (const TVeltrixLanguageMap* Texts = ShownTexts(Pattern->Instance()))
+        Pattern->Text()->SetText(ElementText(Texts));
     return true;
   });
 }
@@ -367,8 +406,11 @@ TFlowChartContainerPattern* TVeltrixDialogueFlowChartFrame::LoadDialogue(TVeltri
   for (int I = 0; I < Characters->Count(); ++I)
     Root->ContainPattern(LoadDialogueCharacter(Root, Characters->Item(I)));
   TVeltrixDialogueItemCollection* Items = ADlg->Items();
-  for (int I = 0; I < Items->Count(); ++I)
+  for (int I = 0; I < Items->Count(); ++I) {
     Root->AttachPattern(LoadDialogueItem(Root, Items->Item(I)));
+    if (OnDrawProgress)
+      OnDrawProgress(I + 1, Items->Count());
+  }
   for (const TItemReference& Reference : std::as_const(FReferences)) {
     if (!Reference.FromItem)
       continue;
@@ -639,7 +681,7 @@ void TVeltrixDialogueFlowChartFrame::UpdateItemPattern(TFlowChartPattern* APatte
   case TVeltrixDialogueItemKind::Reference: Icon = LinkIcon; break;
   case TVeltrixDialogueItemKind::None: Icon = NoneIcon; break;
   }
-  SetPatternLook(APattern, Item->Ident(), Icon, ElementText(Item->Text()));
+  SetPatternLook(APattern, Item->Ident(), Icon, ElementText(ShownTexts(Item)));
 }
 
 void TVeltrixDialogueFlowChartFrame::UpdateEventPattern(TFlowChartPattern* APattern)
@@ -662,7 +704,7 @@ void TVeltrixDialogueFlowChartFrame::UpdateEventPattern(TFlowChartPattern* APatt
   case TVeltrixDialogueEventKind::Redirect:
   case TVeltrixDialogueEventKind::Timer: Icon = NoneIcon; break;
   }
-  SetPatternLook(APattern, Event->Ident(), Icon, ElementText(Event->Data()));
+  SetPatternLook(APattern, Event->Ident(), Icon, ElementText(ShownTexts(Event)));
 }
 
 // --- display names

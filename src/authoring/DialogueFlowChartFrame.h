@@ -1,6 +1,7 @@
 #pragma once
 
 #include "authoring/DialoguePattern.h"
+#include "authoring/ReadProgressFile.h"
 #include "core/Value.h"
 #include "dialogue/Dialogue.h"
 #include "dialogue/DialogueItem.h"
@@ -98,7 +99,12 @@ public:
 
   // --- showing and loading
   void ShowDialogueSystem(TVeltrixDialogueSystem* ASystem, bool AOwnsDialogue);
-  void LoadDialogueSystemFromFile(const QString& AFileName);
+  // AProgress, when given, is told how far the reading got and may stop it:
+  // a stopped reading raises EVeltrixReadCancelled and, like a file that fails
+  // to load, leaves the system on show as it was.
+  void LoadDialogueSystemFromFile(const QString& AFileName, const TVeltrixReadProgress& AProgress = {});
+  // Told, while a dialogue is drawn, how many of its top-level items are.
+  std::function<void(int ADrawn, int ACount)> OnDrawProgress;
   TFlowChartContainerPattern* LoadDialogue(TVeltrixDialogue* ADlg);
   TFlowChartContainerPattern* LoadDialogueItem(QObject* AParent, TVeltrixDialogueItem* AItem);
   TFlowChartContainerPattern* LoadDialogueItemEvent(QObject* AParent, TVeltrixDialogueItemEvent* AEvent);
@@ -166,6 +172,9 @@ public:
   void ApplyLanguage();
   // Runs the matching update for every pattern on the chart.
   void RefreshPatterns();
+  // Shows again the text of every item and event on the chart: all that a
+  // language decides.
+  void RefreshPatternTexts();
   // Runs the update that matches the kind of the pattern's element; false
   // when the element is of no kind the chart shows.
   bool UpdatePattern(TFlowChartPattern* APattern);

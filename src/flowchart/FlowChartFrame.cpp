@@ -311,10 +311,6 @@ void TFlowChartFrame::Clear()
   // all the others waiting. Running them now lets each item leave at once.
   QCoreApplication::sendPostedEvents(FBox->Content(), QEvent::MetaCall);
   FBox->RemoveAllItems();
-  // Out of the scene, a pattern no longer finds this frame to be forgotten
-  // by as it goes; every pattern goes, so none stays filed.
-  FPatternsByInstance.clear();
-  FIndexedInstances.clear();
   for (QObject* Child : FBox->children())
     if (auto* Pattern = qobject_cast<TFlowChartPattern*>(Child))
       Patterns.append(Pattern);

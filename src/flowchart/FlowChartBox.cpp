@@ -76,21 +76,6 @@ void TFlowChartBox::UpdateContent()
   FContent->setSceneRect(Items.united(Visible));
 }
 
-void TFlowChartBox::RemoveAllItems()
-{
-  // No order asked for: the items as the scene keeps them, not sorted.
-  const QList<QGraphicsItem*> Items = FContent->items(Qt::SortOrder(-1));
-  // Taking out a top-level item takes out its children, parents first. A
-  // pattern whose destruction is under way further up is left to it.
-  for (QGraphicsItem* Item : Items) {
-    if (Item->parentItem() || Item->scene() != FContent)
-      continue;
-    const auto* Pattern = qobject_cast<const TFlowChartPattern*>(Item->toGraphicsObject());
-    if (!Pattern || !Pattern->IsDestroying())
-      FContent->removeItem(Item);
-  }
-}
-
 TFlowChartPattern* TFlowChartBox::DropTargetAt(const QPoint& AViewPos) const
 {
   // The scene hands a drag to the topmost enabled item that takes drops.

@@ -29,14 +29,6 @@ public:
   // loop cost one update.
   void RequestContentUpdate();
   void UpdateContent();
-  // Takes every item out of the scene, in the order the scene holds them,
-  // without destroying any. Emptying a large chart goes first through this:
-  // the scene keeps its items in one list in the order they came, and an
-  // item destroyed while in the scene is searched for in that list and the
-  // rest moved over it (children go before their parent, so never from the
-  // list's head), which is quadratic in the items of the chart. Taken out in
-  // the scene's own order, each one is at the head of the list.
-  void RemoveAllItems();
 
   // The pattern that would receive a drag at a point of the view, or null if
   // the point is over the empty canvas.

@@ -310,7 +310,6 @@ void TFlowChartFrame::Clear()
   // posts to itself; an item that goes before those ran is searched for among
   // all the others waiting. Running them now lets each item leave at once.
   QCoreApplication::sendPostedEvents(FBox->Content(), QEvent::MetaCall);
-  FBox->RemoveAllItems();
   for (QObject* Child : FBox->children())
     if (auto* Pattern = qobject_cast<TFlowChartPattern*>(Child))
       Patterns.append(Pattern);

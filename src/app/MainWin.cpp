@@ -1,6 +1,7 @@
 #include "app/MainWin.h"
 
 #include "app/MainTabs.h"
+#include "app/OpenFileProgress.h"
 #include "authoring/DialogService.h"
 #include "authoring/DialogueFlowChartFrame.h"
 #include "authoring/DialogueSandboxFrame.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTabBar>
@@ -392,8 +394,24 @@ void TMainWin::MenuItem2Click()
 bool TMainWin::OpenFile(const QString& AFileName)
 {
   const QString FileName = QFileInfo(AFileName).absoluteFilePath();
+  TOpenFileProgress Progress(this, FileName, FOpenProgressDelay);
+  FFlowChart->OnDrawProgress = [&Progress](int ADrawn, int ACount) { Progress.Drawn(ADrawn, ACount); };
+  const auto NoMoreProgress = qScopeGuard([this] { FFlowChart->OnDrawProgress = nullptr; });
+  bool Cancelled = false;
+  const auto Open = [&] {
+    try {
+      FFlowChart->LoadDialogueSystemFromFile(
+        FileName, [&Progress](qint64 ARead, qint64 ASize) { return Progress.Read(ARead, ASize); });
+    } catch (const EVeltrixReadCancelled&) {
+      Cancelled = true;
+    } catch (...) {
+      Progress.Close();
+      throw;
+    }
+  };
   if (!Reporting(QStringLiteral("Failed to open dialogue file: \"%1\"\r\n").arg(QDir::toNativeSeparators(FileName)),
-                 [&] { FFlowChart->LoadDialogueSystemFromFile(FileName); }))
+                 Open) ||
+      Cancelled)
     return false;
   FFileName = FileName;
   RememberFile(FileName);

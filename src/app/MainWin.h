@@ -55,7 +55,10 @@ public:
   // Opens a dialogue file as File > Open does once a file is chosen (without
   // the offer to save changes); false when it could not be read, which leaves
   // the system on show as it was.
+  // A progress dialog shows once opening has taken AMilliseconds (500 unless
+  // set); cancelling it while the file is read leaves everything as it was.
   bool OpenFile(const QString& AFileName);
+  void SetOpenProgressDelay(int AMilliseconds) { FOpenProgressDelay = AMilliseconds; }
   // Opens the chart's element AIdent in the editor, as its edit button does.
   void EditElement(const QString& AIdent);
 
@@ -122,6 +125,7 @@ private:
   QAction* FRedo = nullptr;
   QToolBar* FToolBar = nullptr;
   QString FFileName;
+  int FOpenProgressDelay = 500;
   QAction* FMenuItem5 = nullptr;
   QAction* FMenuItem7 = nullptr;
   QAction* FFind = nullptr;

@@ -198,4 +198,6 @@ void TVeltrixDialogueChartHistory::Restore(int AIndex, bool AWasThere, const QBy
     FFrame->LoadDialogue(Shown);
   if (Shown && SameDialogue)
     FFrame->FlowChart()->ScrollTo(Scrolled);
+  // What watches the system (the problems, the find bar) looks again.
+  emit FFrame->SystemChanged();
 }

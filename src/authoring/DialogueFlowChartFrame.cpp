@@ -37,6 +37,17 @@
 
 namespace {
 
+// What an element shows as its text on the chart, in the system's languages:
+// an item's text, an event's data; null for other elements.
+const TVeltrixLanguageMap* ShownTexts(QObject* AElement)
+{
+  switch (DialogueElementKind(AElement)) {
+  case TDialogueElementKind::Item: return static_cast<TVeltrixDialogueItem*>(AElement)->Text();
+  case TDialogueElementKind::Event: return static_cast<TVeltrixDialogueItemEvent*>(AElement)->Data();
+  default: return nullptr;
+  }
+}
+
 // Indexes of the picture list the patterns show.
 enum TPicture
 {
@@ -306,12 +317,28 @@ void TVeltrixDialogueFlowChartFrame::ShowDialogueSystem(TVeltrixDialogueSystem* 
   UpdateTreeView();
 }
 
-void TVeltrixDialogueFlowChartFrame::LoadDialogueSystemFromFile(const QString& AFileName)
+void TVeltrixDialogueFlowChartFrame::LoadDialogueSystemFromFile(const QString& AFileName,
+                                                                const TVeltrixReadProgress& AProgress)
 {
   // Read into a system of its own first: a file that fails to load leaves
   // the system on show as it was.
   auto Loaded = std::make_unique<TVeltrixDialogueSystem>();
-  Loaded->LoadFromFile(AFileName);
+  if (AProgress) {
+    TVeltrixReadProgressFile File(AFileName, AProgress);
+    File.OpenForReading();
+    try {
+      Loaded->LoadFromStream(&File);
+    } catch (...) {
+      // A reading cut short fails as whatever it cut.
+      if (File.Stopped())
+        throw EVeltrixReadCancelled();
+      throw;
+    }
+    if (File.Stopped())
+      throw EVeltrixReadCancelled();
+  } else {
+    Loaded->LoadFromFile(AFileName);
+  }
   Cleanup();
   FOwnsDialogue = true;
   FDialogueSys = Loaded.release();
@@ -365,7 +392,7 @@ void TVeltrixDialogueFlowChartFrame::ApplyLanguage()
   // yet (chosen while another system was shown) joins its languages.
   const QString Code = LanguagesList()->currentData().toString();
   FDialogueSys->SetLanguageName(Code.isEmpty() ? LanguageIndexToCode(0) : Code);
-  RefreshPatterns();
+  RefreshPatternTexts();
 }
 
 void TVeltrixDialogueFlowChartFrame::UpdateLanguagesList()
@@ -389,6 +416,18 @@ void TVeltrixDialogueFlowChartFrame::RefreshPatterns()
   ForEachChartComponent([this](QObject* AObject) {
     if (auto* Pattern = qobject_cast<TFlowChartContainerPattern*>(AObject); Pattern && Pattern->Instance())
       UpdatePattern(Pattern);
+    return true;
+  });
+}
+
+void TVeltrixDialogueFlowChartFrame::RefreshPatternTexts()
+{
+  if (FDestroying)
+    return;
+  ForEachChartComponent([this](QObject* AObject) {
+    if (auto* Pattern = qobject_cast<TFlowChartDialoguePattern*>(AObject))
+      if (ShownTexts(Pattern->Instance()))
+        ShowPatternText(Pattern, Pattern->Caption()->Text(), ShownText(Pattern->Instance()));
     return true;
   });
 }
@@ -428,8 +467,11 @@ TFlowChartContainerPattern* TVeltrixDialogueFlowChartFrame::LoadDialogue(TVeltri
   for (int I = 0; I < Characters->Count(); ++I)
     Root->ContainPattern(LoadDialogueCharacter(Root, Characters->Item(I)));
   TVeltrixDialogueItemCollection* Items = ADlg->Items();
-  for (int I = 0; I < Items->Count(); ++I)
+  for (int I = 0; I < Items->Count(); ++I) {
     Root->AttachPattern(LoadDialogueItem(Root, Items->Item(I)));
+    if (OnDrawProgress)
+      OnDrawProgress(I + 1, Items->Count());
+  }
   for (const TItemReference& Reference : std::as_const(FReferences)) {
     if (!Reference.FromItem)
       continue;
@@ -673,6 +715,27 @@ void TVeltrixDialogueFlowChartFrame::DoEventBuilt(TFlowChartPattern*, TFlowChart
   UpdateEventPattern(APattern);
 }
 
+QString TVeltrixDialogueFlowChartFrame::ShownText(QObject* AElement) const
+{
+  const QString Text = ElementText(ShownTexts(AElement));
+  // An item's condition is the line under its caption.
+  const auto* Item = qobject_cast<TVeltrixDialogueItem*>(AElement);
+  return Item && !Item->Condition().isEmpty() ? QStringLiteral("if %1\n%2").arg(Item->Condition(), Text) : Text;
+}
+
+void TVeltrixDialogueFlowChartFrame::ShowPatternText(TFlowChartDialoguePattern* APattern, const QString& ACaption,
+                                                     const QString& AText)
+{
+  APattern->Text()->SetText(AText);
+  // The whole of what a pattern may show cut short; the speaker, when an item
+  // has one, says its text.
+  const auto* Item = qobject_cast<TVeltrixDialogueItem*>(APattern->Instance());
+  if (Item && (!Item->StoredDisplayName().isEmpty() || Item->CharacterRef()))
+    APattern->setToolTip(QStringLiteral("%1\n%2: %3").arg(ACaption, Item->DisplayName(), AText));
+  else
+    APattern->setToolTip(AText.isEmpty() ? ACaption : ACaption + QLatin1Char('\n') + AText);
+}
+
 void TVeltrixDialogueFlowChartFrame::SetPatternLook(TFlowChartPattern* APattern, const QString& ACaption, int AIcon,
                                                     const QString& AText)
 {
@@ -683,9 +746,7 @@ void TVeltrixDialogueFlowChartFrame::SetPatternLook(TFlowChartPattern* APattern,
   Pattern->Caption()->SetText(ACaption);
   Pattern->CheckBox()->SetIsChecked(Element->Enabled());
   Pattern->SetIconImage(FImageList, AIcon);
-  Pattern->Text()->SetText(AText);
-  // The whole of what a pattern may show cut short.
-  Pattern->setToolTip(AText.isEmpty() ? ACaption : ACaption + QLatin1Char('\n') + AText);
+  ShowPatternText(Pattern, ACaption, AText);
   Pattern->SetEditIconImage(FImageList, EditIcon);
   if (auto* Deletable = qobject_cast<TFlowChartDialogueDeletablePattern*>(Pattern))
     Deletable->SetTrashIconImage(FImageList, TrashIcon);
@@ -732,13 +793,7 @@ void TVeltrixDialogueFlowChartFrame::UpdateItemPattern(TFlowChartPattern* APatte
   case TVeltrixDialogueItemKind::Reference: Icon = LinkIcon; break;
   case TVeltrixDialogueItemKind::None: Icon = NoneIcon; break;
   }
-  const QString Text = ElementText(Item->Text());
-  // The condition is the line under the caption.
-  SetPatternLook(APattern, Item->Ident(), Icon,
-                 Item->Condition().isEmpty() ? Text : QStringLiteral("if %1\n%2").arg(Item->Condition(), Text));
-  // The speaker, when there is one, says the text.
-  if (!Item->StoredDisplayName().isEmpty() || Item->CharacterRef())
-    APattern->setToolTip(QStringLiteral("%1\n%2: %3").arg(Item->Ident(), Item->DisplayName(), Text));
+  SetPatternLook(APattern, Item->Ident(), Icon, ShownText(Item));
 }
 
 void TVeltrixDialogueFlowChartFrame::UpdateEventPattern(TFlowChartPattern* APattern)
@@ -761,7 +816,7 @@ void TVeltrixDialogueFlowChartFrame::UpdateEventPattern(TFlowChartPattern* APatt
   case TVeltrixDialogueEventKind::Redirect:
   case TVeltrixDialogueEventKind::Timer: Icon = NoneIcon; break;
   }
-  SetPatternLook(APattern, Event->Ident(), Icon, ElementText(Event->Data()));
+  SetPatternLook(APattern, Event->Ident(), Icon, ShownText(Event));
 }
 
 // --- display names

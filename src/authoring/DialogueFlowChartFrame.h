@@ -2,6 +2,7 @@
 
 #include "authoring/DialogueChartHistory.h"
 #include "authoring/DialoguePattern.h"
+#include "authoring/ReadProgressFile.h"
 #include "core/Value.h"
 #include "dialogue/Dialogue.h"
 #include "dialogue/DialogueItem.h"
@@ -115,7 +116,12 @@ public:
 
   // --- showing and loading
   void ShowDialogueSystem(TVeltrixDialogueSystem* ASystem, bool AOwnsDialogue);
-  void LoadDialogueSystemFromFile(const QString& AFileName);
+  // AProgress, when given, is told how far the reading got and may stop it:
+  // a stopped reading raises EVeltrixReadCancelled and, like a file that fails
+  // to load, leaves the system on show as it was.
+  void LoadDialogueSystemFromFile(const QString& AFileName, const TVeltrixReadProgress& AProgress = {});
+  // Told, while a dialogue is drawn, how many of its top-level items are.
+  std::function<void(int ADrawn, int ACount)> OnDrawProgress;
   TFlowChartContainerPattern* LoadDialogue(TVeltrixDialogue* ADlg);
   TFlowChartContainerPattern* LoadDialogueItem(QObject* AParent, TVeltrixDialogueItem* AItem);
   TFlowChartContainerPattern* LoadDialogueItemEvent(QObject* AParent, TVeltrixDialogueItemEvent* AEvent);
@@ -205,6 +211,9 @@ public:
   void DeleteSelection(const QList<TFlowChartPattern*>& APatterns);
   // Runs the matching update for every pattern on the chart.
   void RefreshPatterns();
+  // Shows again the text of every item and event on the chart: all that a
+  // language decides.
+  void RefreshPatternTexts();
   // Runs the update that matches the kind of the pattern's element; false
   // when the element is of no kind the chart shows.
   bool UpdatePattern(TFlowChartPattern* APattern);
@@ -237,6 +246,10 @@ private:
   void StyleDetailPattern(TFlowChartPattern* APattern, TAlphaColor AHeaderColor);
   void SetPatternLook(TFlowChartPattern* APattern, const QString& ACaption, int AIcon, const QString& AText);
   QString ElementText(const class TVeltrixLanguageMap* AMap) const;
+  // The text an item's or event's pattern shows in the system's language.
+  QString ShownText(QObject* AElement) const;
+  // Sets a pattern's text and its tool tip, which shows what the pattern may cut short.
+  void ShowPatternText(class TFlowChartDialoguePattern* APattern, const QString& ACaption, const QString& AText);
   void DoDialogueChange();
   void DoLanguageChange();
   void ForgetEdit();

@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -34,6 +35,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -326,6 +328,60 @@ TEST_F(TMainWindow, AnUnreadableFileKeepsTheSystemOnShow)
   Window.MenuItem2Click();
   EXPECT_EQ(Dialogs.Messages.size(), 1);
   EXPECT_EQ(Window.FlowChart()->DialogueSystem(), Edited);
+}
+
+// Opening shows its progress (here at once, on a file read in three pieces).
+// Cancelling it while the file is read, or a file that fails while it shows,
+// leaves the system, the chart, the title and the changes as they were; only
+// the failure says so, and the dialog is gone either way.
+TEST_F(TMainWindow, AnOpeningCancelledOrFailingUnderItsProgressKeepsTheSystemOnShow)
+{
+  OpenSample("tavern.dia");
+  Change("q_welcome");
+  TVeltrixDialogueSystem* Edited = Window.FlowChart()->DialogueSystem();
+  const int Patterns = PatternsOnChart(Window.FlowChart());
+  const QString Title = Window.windowTitle();
+  Window.show();
+  Window.SetOpenProgressDelay(0);
+
+  const QString Copy = CopyOfSample("tavern.dia");
+  QFile Whole(Copy);
+  ASSERT_TRUE(Whole.open(QIODevice::ReadOnly));
+  const QByteArray Bytes = Whole.readAll();
+  ASSERT_GT(Bytes.size(), 8192) << "read in three pieces at least";
+  QFile Cut(Files.filePath("cut.dia"));
+  ASSERT_TRUE(Cut.open(QIODevice::WriteOnly));
+  Cut.write(Bytes.left(Bytes.size() - 40));
+  Cut.close();
+
+  struct TCase
+  {
+    QString File;
+    bool CancelIt;
+    qsizetype Warnings;
+  };
+  for (const TCase& Case : {TCase{Copy, true, 0}, TCase{Cut.fileName(), false, 1}}) {
+    SCOPED_TRACE(Case.File.toStdString());
+    bool Shown = false;
+    QTimer::singleShot(0, &Window, [&] {
+      auto* Progress = Window.findChild<QProgressDialog*>();
+      Shown = Progress && Progress->isVisible();
+      if (Shown && Case.CancelIt)
+        if (auto* Cancel = Progress->findChild<QPushButton*>())
+          QTest::mouseClick(Cancel, Qt::LeftButton);
+    });
+    EXPECT_FALSE(Window.OpenFile(Case.File));
+    EXPECT_TRUE(Shown);
+    EXPECT_EQ(Dialogs.Warnings.size(), Case.Warnings);
+    EXPECT_EQ(Window.findChild<QProgressDialog*>(), nullptr);
+    EXPECT_EQ(Window.FlowChart()->DialogueSystem(), Edited);
+    EXPECT_EQ(Window.FlowChart()->CurrentDialogue(), Edited->Dialogues()->Item(0));
+    EXPECT_EQ(PatternsOnChart(Window.FlowChart()), Patterns);
+    EXPECT_TRUE(Window.FlowChart()->Modified());
+    EXPECT_EQ(Window.windowTitle(), Title);
+    EXPECT_EQ(Window.FileName(), Sample("tavern.dia"));
+    EXPECT_EQ(Window.RecentFiles(), QStringList(Sample("tavern.dia")));
+  }
 }
 
 TEST_F(TMainWindow, RecentFilesKeepTheLastEightAndOpenAgain)

@@ -51,6 +51,8 @@ public:
   // The content area the view shows.
   QRectF VisibleContent() const;
   bool IsPanning() const { return FPanning; }
+  // Space is held: a left press pans instead of selecting or dragging.
+  bool IsSpaceHeld() const { return FSpaceHeld; }
 
   static constexpr qreal MinZoom = 0.02;
   static constexpr qreal MaxZoom = 4;

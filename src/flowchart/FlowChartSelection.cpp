@@ -179,7 +179,8 @@ bool TFlowChartSelection::MouseEvent(QEvent* AEvent)
   const bool Control = Mouse->modifiers() & Qt::ControlModifier;
   switch (AEvent->type()) {
   case QEvent::MouseButtonPress:
-    if (Mouse->button() != Qt::LeftButton)
+    // The view pans with Space held; that press selects nothing.
+    if (Mouse->button() != Qt::LeftButton || Box->IsSpaceHeld())
       return false;
     if (ClickAt(Box->mapToScene(Mouse->position().toPoint()), Control))
       return false; // the pattern goes on with its own press (a drag, a button)

@@ -1,7 +1,10 @@
 #include "authoring/DialogueFlowChartFrame.h"
+#include "authoring/DialogueChartHistory.h"
 #include "authoring/DialogueTranslationFrame.h"
 #include "dialogue/DialogueSystem.h"
 #include "localisation/LanguageStatistics.h"
+
+#include <QUndoStack>
 
 // The chart frame's part in languages and translations: every change here
 // goes through one function that changes the model and then refreshes.
@@ -27,7 +30,12 @@ TVeltrixImportReport TVeltrixDialogueFlowChartFrame::ImportTranslations(
   const TVeltrixImportReport Report = TVeltrixTranslationImport::Apply(*FDialogueSys, AFile, AOptions);
   if (AOptions.DryRun || (Report.Updated == 0 && FDialogueSys->Languages().size() == LanguagesBefore))
     return Report;
+  // An import is no step of the history yet, and the steps before it would
+  // take its texts back with them: the history starts afresh after it.
+  FHistory->Clear();
+  FHistory->Track(FCurrentDialogue);
   MarkModified();
+  FHistory->Stack()->resetClean();
   UpdateLanguagesList();
   RefreshPatterns();
   if (TVeltrixDialogueCustomItem* Shown = FTranslation->Item())

@@ -1,5 +1,6 @@
 #include "AuthoringFixture.h"
 
+#include "authoring/DialogueChartHistory.h"
 #include "authoring/DialogueTranslationFrame.h"
 #include "authoring/TranslationDialogs.h"
 #include "localisation/CsvTable.h"
@@ -7,6 +8,7 @@
 #include <QComboBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QUndoStack>
 
 namespace {
 
@@ -100,6 +102,37 @@ TEST_F(TTranslationDialogs, ExportAndImportGoThroughTheModelInOneStep)
   EXPECT_EQ(Dialogs.Warnings.last(),
             "Failed to import translations: invalid translation file - a quoted field is not closed (line 2, column 1)");
   EXPECT_EQ(*ElementOf<TVeltrixDialogueItem>("f_hello")->Text()->Find("fr-fr"), "Bonjour !");
+}
+
+// Undoing a step taken before or after an import keeps the imported texts.
+TEST_F(TTranslationDialogs, UndoNeverTakesAnImportBack)
+{
+  Open("hello.dia");
+  const auto Move = [this](TPointF ATo) {
+    ElementOf<TVeltrixDialogueItem>("f_hello")->SetPosition(ATo);
+    Frame->RecordChange(TDialogueChartChange::Move, QStringLiteral("f_hello"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+  };
+  Move(TPointF{400, 400});
+  ASSERT_EQ(Frame->UndoStack()->count(), 1);
+
+  const QString Csv = Folder.filePath("hello.csv");
+  QFile Written(Csv);
+  Written.open(QIODevice::WriteOnly);
+  Written.write(TVeltrixCsvTable::Document(TVeltrixCsvTable::Row({"key", "en-us", "fr-fr", "speaker", "kind", "context"}) +
+                                           TVeltrixCsvTable::Row({"hello/f_hello", "Hello, world!", "Bonjour !", "", "", ""})));
+  Written.close();
+  Dialogs.Files = {Csv};
+  TVeltrixTranslationDialogs(Frame.get(), Folder.path()).ImportTranslations();
+  ASSERT_EQ(*ElementOf<TVeltrixDialogueItem>("f_hello")->Text()->Find("fr-fr"), "Bonjour !");
+  EXPECT_EQ(Frame->UndoStack()->count(), 0);
+  EXPECT_TRUE(Frame->Modified());
+
+  Move(TPointF{500, 500});
+  Frame->UndoStack()->undo();
+  EXPECT_EQ(ElementOf<TVeltrixDialogueItem>("f_hello")->Position(), (TPointF{400, 400}));
+  EXPECT_EQ(*ElementOf<TVeltrixDialogueItem>("f_hello")->Text()->Find("fr-fr"), "Bonjour !");
+  EXPECT_TRUE(Frame->Modified());
 }
 
 TEST_F(TTranslationDialogs, TranslationGridRefusesMalformedLanguageCodes)

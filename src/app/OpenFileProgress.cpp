@@ -9,6 +9,8 @@ namespace {
 // Reading fills the first half of the bar, drawing the second.
 constexpr int Steps = 1000;
 constexpr int HalfSteps = Steps / 2;
+// The drawing moves the bar in twenty steps.
+constexpr int DrawingStep = HalfSteps / 20;
 
 int Scaled(qint64 ADone, qint64 ACount)
 {
@@ -43,5 +45,9 @@ void TOpenFileProgress::Drawn(int ADrawn, int ACount)
     FDialog.setLabelText(QStringLiteral("Drawing the chart ..."));
     FDialog.setCancelButton(nullptr);
   }
-  FDialog.setValue(HalfSteps + Scaled(ADrawn, ACount));
+  // Each new value lets events through, and the chart's queued work (its
+  // bounds over every item so far) runs each time: a few steps are enough.
+  const int Value = HalfSteps + Scaled(ADrawn, ACount) / DrawingStep * DrawingStep;
+  if (Value != FDialog.value())
+    FDialog.setValue(Value);
 }

@@ -456,6 +456,13 @@ TFlowChartContainerPattern* TVeltrixDialogueFlowChartFrame::LoadDialogue(TVeltri
   // Every item that joins or grows would rebuild all lines of its owner.
   FFlowChart->HoldLineUpdates();
   const auto ReleaseLines = qScopeGuard([this] { FFlowChart->ReleaseLineUpdates(); });
+  // Nothing is painted until the chart is whole: the open's progress lets
+  // events through, and a paint between two items would have the scene file
+  // its items in its index, which then slows every item added after it.
+  QWidget* Viewport = FFlowChart->FlowChartBox()->viewport();
+  const bool Painting = Viewport->updatesEnabled();
+  Viewport->setUpdatesEnabled(false);
+  const auto Paint = qScopeGuard([Viewport, Painting] { Viewport->setUpdatesEnabled(Painting); });
   FReferences.clear();
   FCurrentDialogue = ADlg;
   FHistory->Track(ADlg);

@@ -266,6 +266,8 @@ void TMainWin::BuildEditCommands()
     FToolBar->addWidget(Button);
   }
   FEditMenu->addSeparator();
+  FEditMenu->addActions(FFlowChart->ClipboardActions());
+  FEditMenu->addSeparator();
   FFind = AddCommand(FEditMenu, QStringLiteral("Find ..."), QKeySequence(Qt::CTRL | Qt::Key_F), -1, &TMainWin::FindClick);
 }
 

@@ -1,5 +1,6 @@
 #include "authoring/DialogueChartHistory.h"
 
+#include "authoring/ChartClipboardCommands.h"
 #include "authoring/ChartMoveCommands.h"
 #include "authoring/ChartStructureCommands.h"
 #include "authoring/DialogueFlowChartFrame.h"
@@ -38,6 +39,12 @@ QUndoCommand* NewStep(TVeltrixDialogueChartHistory* AHistory, TDialogueChartChan
     return new TMoveElementCommand(AHistory, std::move(AChange), ASubject);
   case TDialogueChartChange::Enable:
     return new TEnableElementCommand(AHistory, std::move(AChange), ASubject);
+  case TDialogueChartChange::Cut:
+    return new TCutElementsCommand(AHistory, std::move(AChange), ASubject);
+  case TDialogueChartChange::Paste:
+    return new TPasteElementsCommand(AHistory, std::move(AChange), ASubject);
+  case TDialogueChartChange::Duplicate:
+    return new TDuplicateElementsCommand(AHistory, std::move(AChange), ASubject);
   case TDialogueChartChange::Edit:
     break;
   }

@@ -23,7 +23,10 @@ enum class TDialogueChartChange
   Unlink,
   Move,
   Enable,
-  Edit
+  Edit,
+  Cut,
+  Paste,
+  Duplicate
 };
 
 // The undo history of a dialogue chart. The chart's handlers change the

@@ -559,13 +559,18 @@ void TVeltrixDialogueFlowChartFrame::DeleteSelection(const QList<TFlowChartPatte
                                       : QStringLiteral("Would you really like to delete %1 elements?").arg(Count);
   if (!IsYes(Question))
     return;
-  const QString Subject =
-    Count == 1 ? ElementIdent(Deletable.first()) : QStringLiteral("%1 elements").arg(Count);
-  const TVeltrixDialogueChartHistory::TNamedGesture Deleting(FHistory, TDialogueChartChange::Delete, Subject);
+  DeletePatterns(Deletable, TDialogueChartChange::Delete,
+                 Count == 1 ? ElementIdent(Deletable.first()) : QStringLiteral("%1 elements").arg(Count));
+}
+
+void TVeltrixDialogueFlowChartFrame::DeletePatterns(const QList<QPointer<TFlowChartDialogueDeletablePattern>>& APatterns,
+                                                    TDialogueChartChange AKind, const QString& ASubject)
+{
+  const TVeltrixDialogueChartHistory::TNamedGesture Deleting(FHistory, AKind, ASubject);
   // A pattern may go with one deleted before it (an item's subtree).
-  for (const QPointer<TFlowChartDialogueDeletablePattern>& Pattern : Deletable)
+  for (const QPointer<TFlowChartDialogueDeletablePattern>& Pattern : APatterns)
     if (Pattern && !Pattern->IsDestroying())
       Pattern->DeleteElement();
-  RecordChange(TDialogueChartChange::Delete, Subject);
+  RecordChange(AKind, ASubject);
   FFlowChart->Refresh();
 }

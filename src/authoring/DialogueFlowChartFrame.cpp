@@ -135,6 +135,7 @@ TVeltrixDialogueFlowChartFrame::TVeltrixDialogueFlowChartFrame(QWidget* AParent)
   RegisterDialoguePatternKinds();
   BuildLayout();
   RegisterTemplates();
+  BuildClipboardActions();
 }
 
 TVeltrixDialogueFlowChartFrame::~TVeltrixDialogueFlowChartFrame()

@@ -19,6 +19,7 @@
 #include <QList>
 #include <QPointer>
 
+class QAction;
 class QComboBox;
 class QLineEdit;
 class QSplitter;
@@ -26,6 +27,7 @@ class QUndoStack;
 class TFlowChartButton;
 class TFlowChartCheckBox;
 class TFlowChartContainerPattern;
+class TFlowChartDialogueDeletablePattern;
 class TFlowChartDialoguePattern;
 class TFlowChartEditorFrame;
 class TVeltrixConditionEdit;
@@ -34,8 +36,10 @@ class TFlowChartInputRows;
 class TFlowChartManagerFrame;
 class TFlowChartPattern;
 class TFlowChartTemplateBox;
+class TVeltrixCollection;
 class TVeltrixDialogue;
 class TVeltrixDialogueCharacter;
+class TVeltrixDialogueFragment;
 class TVeltrixDialogueItem;
 class TVeltrixDialogueItemEvent;
 class TVeltrixDialogueParametersFrame;
@@ -223,6 +227,28 @@ public:
   static void GetPatternDisplayName(TFlowChartPattern* ASender, QString& AName);
   static void GetCharacterDisplayName(TFlowChartPattern* ASender, QString& AName);
 
+  // --- the clipboard (DialogueFlowChartClipboard.cpp), on the chart's selection
+  // Copy, Cut, Paste and Duplicate with their shortcuts, for the window's menus.
+  QList<QAction*> ClipboardActions() const { return FClipboardActions; }
+  // The selected characters, items (without those below a selected item) and
+  // events (without those of a selected item), each kind in the chart's order.
+  QList<TVeltrixDialogueCustomItem*> SelectedElements() const;
+  // Pastes a fragment's text as Paste does; a text that is none is refused
+  // with a message saying why, and nothing changes.
+  bool PasteText(const QByteArray& AText, const QPointF& AAt);
+
+public slots:
+  void CopySelection();
+  // Copies the selection and deletes it, as one undo step.
+  void CutSelection();
+  // Pastes the clipboard under the one selected pattern that may take the
+  // copies, otherwise as top-level items at the content position AAt.
+  void PasteClipboard(const QPointF& AAt);
+  // As above at the pointer, or the middle of the view when the pointer is elsewhere.
+  void PasteClipboard();
+  // Puts copies of the selection beside it, as one undo step.
+  void DuplicateSelection();
+
 signals:
   void ModifiedChanged(bool AModified);
   // Each change to the model made on the chart (every MarkModified that counts).
@@ -279,6 +305,15 @@ private:
   // Moves the item of AChild, whose parent line went, under its heir in the model and on the chart.
   bool MoveUnderHeir(TFlowChartPattern* AChild);
   TFlowChartPattern* PatternOfSender(QObject* ASender) const;
+  // Deletes the elements of the deletable patterns among APatterns as one step of AKind.
+  void DeletePatterns(const QList<QPointer<TFlowChartDialogueDeletablePattern>>& APatterns, TDialogueChartChange AKind,
+                      const QString& ASubject);
+  void BuildClipboardActions();
+  void UpdateClipboardActions();
+  // Moves the fragment's copies into the dialogue on show where APlace says,
+  // draws the dialogue anew with the copies selected, and notes one step of AKind.
+  void InsertCopies(TVeltrixDialogueFragment& AFragment, const std::function<TVeltrixCollection*(TVeltrixDialogueCustomItem*, int)>& APlace,
+                    const QPointF& AMove, TDialogueChartChange AKind);
   template <class TVisit>
   void ForEachChartComponent(TVisit AVisit) const;
 
@@ -309,6 +344,7 @@ private:
   mutable QHash<QString, QObject*> FElementsByIdent;
   mutable quint64 FElementsGeneration = 0;
   mutable const TVeltrixDialogue* FElementsDialogue = nullptr;
+  QList<QAction*> FClipboardActions;
   int FTreeUpdateHolds = 0;
   bool FTreeUpdatePending = false;
 };

@@ -27,8 +27,20 @@ namespace {
 
 // Duplicates stand this far right of and below their originals.
 constexpr qreal DuplicateOffset = 32;
-// Items pasted under a pattern stand this far below it, as one dropped from the templates does.
+// Items pasted under a pattern stand this far below it, as one dropped from
+// the templates does, and this far right of the items already below it.
 constexpr qreal BelowPattern = 48;
+constexpr qreal BesideChildren = 24;
+
+// Where items pasted under AParent start: below it, right of its children.
+QPointF BelowChildren(const TFlowChartPattern* AParent)
+{
+  QPointF At = AParent->AbsolutePosition() + QPointF(0, AParent->Height() + BelowPattern);
+  for (const TFlowChartPattern* Child : AParent->Attached())
+    if (Child->parent() == AParent)
+      At.setX(qMax(At.x(), Child->AbsolutePosition().x() + Child->Width() + BesideChildren));
+  return At;
+}
 
 QString Subject(const QList<TVeltrixDialogueCustomItem*>& AElements)
 {
@@ -171,7 +183,7 @@ bool TVeltrixDialogueFlowChartFrame::PasteText(const QByteArray& AText, const QP
   QPointF Anchor = AAt;
   if (Takes(QStringLiteral("Item"), false)) {
     ItemsParent = qobject_cast<TVeltrixDialogueParentItem*>(Target->Instance());
-    Anchor = Target->AbsolutePosition() + QPointF(0, Target->Height() + BelowPattern);
+    Anchor = BelowChildren(Target);
   }
   // Events need an item: the selected one, or the one of the selected event.
   TVeltrixDialogueItem* EventsOwner = nullptr;

@@ -369,10 +369,10 @@ TEST_F(TChartClipboard, PasteGoesUnderTheSelectedPatternWhereItsRulesAllow)
   EXPECT_TRUE(Ale->Events()->Item(0)->Ident().startsWith(QStringLiteral("e_bell-")));
   // The copied r_bye refers to f_bye, which is not among the copies: it stays as it was.
   EXPECT_EQ(Ale->Items()->Item(1)->Items()->Item(0)->Reference(), QStringLiteral("f_bye"));
+  // Below a_ale, right of what stood below it already.
   const TPointF Under = Ale->Items()->Item(1)->Position();
-  const QPointF Below = PatternOf(QStringLiteral("a_ale"))->AbsolutePosition();
-  EXPECT_EQ(Under.X, Below.x());
-  EXPECT_GT(Under.Y, Below.y());
+  EXPECT_GT(Under.Y, Item("a_ale")->Position().Y);
+  EXPECT_GT(Under.X, Item("f_pour")->Position().X + PatternOf(QStringLiteral("f_pour"))->Width());
   EXPECT_EQ(ChartDifference(), "");
 
   // A character takes nothing: the items go to the top level, the events need an item.

@@ -5,6 +5,7 @@
 
 #include "flowchart/FlowChartEditorFrame.h"
 #include "flowchart/FlowChartInputRows.h"
+#include "flowchart/FlowChartSelection.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,7 +16,8 @@
 #include <type_traits>
 
 // What an author does on the chart, step by seeded random step: create,
-// reference, link, unlink, delete, move, enable, apply and switch dialogues.
+// reference, link, unlink, delete, move, enable, apply, switch dialogues, and
+// cut, copy and paste, or duplicate a selection.
 // Questions are answered through the fixture's scripted dialogs; Log tells
 // what was done.
 class TRandomAuthor
@@ -30,7 +32,7 @@ public:
 
   void DoRandomStep()
   {
-    const int Roll = Pick(100);
+    const int Roll = Pick(110);
     if (Roll < 14)
       Create();
     else if (Roll < 24)
@@ -47,8 +49,10 @@ public:
       Enable();
     else if (Roll < 96)
       ApplyEdit();
-    else
+    else if (Roll < 100)
       SwitchDialogue();
+    else
+      Clipboard();
   }
 
   QStringList Log;
@@ -215,6 +219,43 @@ private:
     Box->SetIsChecked(!Box->IsChecked());
     if (Box->OnClick)
       Box->OnClick(Box);
+  }
+
+  // Selects one to three patterns, then cuts them, copies and pastes them
+  // (under a pattern or on the chart), or duplicates them.
+  void Clipboard()
+  {
+    TFlowChartSelection* Selection = Frame->FlowChart()->Selection();
+    Selection->Clear();
+    const QList<TFlowChartDialoguePattern*> Patterns = PatternsShowing();
+    for (int Count = 1 + Pick(3); Count > 0 && !Patterns.isEmpty(); --Count)
+      Selection->Select(Any(Patterns));
+    const QString Selected = ChartSnapshot::Names(Selection->Patterns(), false);
+    switch (Pick(3)) {
+    case 0:
+      Note(QStringLiteral("cut %1").arg(Selected));
+      Frame->CutSelection();
+      break;
+    case 1: {
+      Frame->CopySelection();
+      Selection->Clear();
+      TFlowChartDialoguePattern* Target = Chance(50) ? Any(PatternsShowing()) : nullptr;
+      if (Target)
+        Selection->Select(Target);
+      const QPointF At(Pick(600), Pick(400));
+      Note(QStringLiteral("copy %1, paste on %2 at %3;%4")
+             .arg(Selected, Target ? ChartSnapshot::NameOf(Target) : QStringLiteral("the chart"))
+             .arg(At.x())
+             .arg(At.y()));
+      Frame->PasteClipboard(At);
+      break;
+    }
+    default:
+      Note(QStringLiteral("duplicate %1").arg(Selected));
+      Frame->DuplicateSelection();
+    }
+    // The other steps act as they did without a selection.
+    Selection->Clear();
   }
 
   QWidget* Control(const char* AName) const { return EditorControlOf(QString::fromLatin1(AName)); }

@@ -411,6 +411,28 @@ TEST_F(TChartClipboard, PasteIntoAnotherDialogueKeepsFreeIdentifiersAndDropsWhat
   EXPECT_EQ(ChartDifference(), "");
 }
 
+TEST_F(TChartClipboard, CopiesPasteIntoTheSystemOfAnotherWindow)
+{
+  Open("tavern.dia");
+  const QByteArray Tavern = Saved();
+  Select({QStringLiteral("q_more")});
+  Frame->CopySelection();
+  TVeltrixDialogueFlowChartFrame Other;
+  Other.SetImageList(&Images.Icons());
+  Other.LoadDialogueSystemFromFile(Sample("hello.dia"));
+  Other.PasteClipboard(QPointF(700, 100));
+  EndGesture();
+  TVeltrixDialogueItem* More = Other.CurrentDialogue()->FindItem(QStringLiteral("q_more"));
+  ASSERT_TRUE(More);
+  EXPECT_EQ(More->Parent(), Other.CurrentDialogue());
+  // r_bye still refers to f_bye, which came along; tavern's speakers did not.
+  EXPECT_EQ(Other.CurrentDialogue()->FindItem(QStringLiteral("r_bye"))->Reference(), QStringLiteral("f_bye"));
+  EXPECT_EQ(More->Character(), QString());
+  EXPECT_EQ(Other.UndoStack()->undoText(), QStringLiteral("Paste q_more"));
+  EXPECT_EQ(Saved(), Tavern);
+  EXPECT_EQ(History()->count(), 0);
+}
+
 TEST_F(TChartClipboard, CutDeletesWhatItCopiesWithoutAskingAndPastesBackUnderItsOwnNames)
 {
   Open("hello.dia");

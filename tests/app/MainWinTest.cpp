@@ -7,7 +7,9 @@
 #include "authoring/FindBar.h"
 #include "authoring/ProblemsPanel.h"
 #include "dialogue/DialogueSystem.h"
+#include "flowchart/FlowChartBox.h"
 #include "flowchart/FlowChartFrame.h"
+#include "flowchart/FlowChartSelection.h"
 
 #include "authoring/DialogueTranslationFrame.h"
 #include "flowchart/FlowChartEditorFrame.h"
@@ -15,11 +17,13 @@
 #include "flowchart/FlowChartManagerFrame.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
@@ -650,4 +654,34 @@ TEST_F(TMainWindow, NoTwoCommandsShareAShortcut)
     }
   EXPECT_EQ(Owners.value(QKeySequence(Qt::CTRL | Qt::Key_F)), "Find ...");
   EXPECT_EQ(Owners.value(QKeySequence(Qt::Key_F2)), "Open");
+}
+
+// The clipboard's keys act on the chart while it has the focus; a text field keeps its own.
+TEST_F(TMainWindow, ClipboardKeysActOnTheChartAndLeaveTextFieldsTheirs)
+{
+  OpenSample("hello.dia");
+  Window.show();
+  QApplication::setActiveWindow(&Window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Window));
+  TVeltrixDialogueFlowChartFrame* Frame = Window.FlowChart();
+  for (QAction* Action : Frame->ClipboardActions())
+    EXPECT_TRUE(Window.EditMenu()->actions().contains(Action)) << Action->text().toStdString();
+  Frame->FlowChart()->Selection()->Select(Frame->FindPatternByIdent(QStringLiteral("f_hello")));
+  QWidget* Chart = Frame->FlowChart()->FlowChartBox();
+  Chart->setFocus();
+  QTest::keyClick(Chart, Qt::Key_C, Qt::ControlModifier);
+  const QString Fragment = QStringLiteral("application/x-veltrix-dialogue-fragment");
+  ASSERT_TRUE(QGuiApplication::clipboard()->mimeData());
+  EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat(Fragment));
+
+  Frame->ProjectName()->setFocus();
+  Frame->ProjectName()->selectAll();
+  QTest::keyClick(Frame->ProjectName(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "hello");
+  EXPECT_FALSE(QGuiApplication::clipboard()->mimeData()->hasFormat(Fragment));
+
+  Chart->setFocus();
+  QTest::keyClick(Chart, Qt::Key_D, Qt::ControlModifier);
+  EndGesture();
+  EXPECT_TRUE(Window.UndoAction()->text().startsWith("Undo Duplicate f_hello-")) << Window.UndoAction()->text().toStdString();
 }

@@ -89,10 +89,15 @@ void TVeltrixDialogueFlowChartFrame::BuildClipboardActions()
 
 void TVeltrixDialogueFlowChartFrame::UpdateClipboardActions()
 {
-  // Paste stays on: whether the clipboard's text can be pasted is told when it is tried.
-  const bool Selected = !SelectedElements().isEmpty();
-  for (int I : {0, 1, 3})
-    FClipboardActions[I]->setEnabled(Selected);
+  // Without walking the dialogue: the selection changes with every pattern a
+  // rubber band takes. Paste stays on: whether the clipboard's text can be
+  // pasted is told when it is tried.
+  bool Copyable = false;
+  for (TFlowChartPattern* Pattern : FFlowChart->Selection()->Patterns())
+    Copyable = Copyable || (Pattern->Instance() && !qobject_cast<TVeltrixDialogue*>(Pattern->Instance()));
+  for (QAction* Action : std::as_const(FClipboardActions))
+    if (Action->shortcut() != QKeySequence(QKeySequence::Paste))
+      Action->setEnabled(Copyable);
 }
 
 QList<TVeltrixDialogueCustomItem*> TVeltrixDialogueFlowChartFrame::SelectedElements() const

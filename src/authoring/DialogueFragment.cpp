@@ -141,12 +141,12 @@ void FollowRenames(TVeltrixDialogueItemEvent* AEvent, const TRenames& ARenames, 
 
 void MoveItem(TVeltrixDialogueItem* AItem, const QPointF& AMove)
 {
-  const TPointF At = AItem->Position();
-  AItem->SetPosition(TPointF{static_cast<float>(At.X + AMove.x()), static_cast<float>(At.Y + AMove.y())});
-  ForEachItem(AItem->Items(), [&](TVeltrixDialogueItem* AChild) {
-    const TPointF Below = AChild->Position();
-    AChild->SetPosition(TPointF{static_cast<float>(Below.X + AMove.x()), static_cast<float>(Below.Y + AMove.y())});
-  });
+  const auto Move = [&](TVeltrixDialogueItem* AMoved) {
+    const TPointF At = AMoved->Position();
+    AMoved->SetPosition(TPointF{static_cast<float>(At.X + AMove.x()), static_cast<float>(At.Y + AMove.y())});
+  };
+  Move(AItem);
+  ForEachItem(AItem->Items(), Move);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "authoring/DialogueFragment.h"
 #include "flowchart/FlowChartSelection.h"
 
+#include <QAction>
 #include <QBuffer>
 #include <QClipboard>
 #include <QFile>
@@ -315,7 +316,13 @@ public:
 TEST_F(TChartClipboard, CopyPutsTheFragmentOnTheClipboardUnderItsTypeAndAsPlainText)
 {
   Open("tavern.dia");
+  // Copy, Cut and Duplicate want a selected element; a dialogue is none.
+  QAction* Copy = Frame->ClipboardActions()[1];
+  ASSERT_EQ(Copy->shortcut(), QKeySequence(QKeySequence::Copy));
+  Select({QStringLiteral("tavern")});
+  EXPECT_FALSE(Copy->isEnabled());
   Select({QStringLiteral("a_no"), QStringLiteral("guest"), QStringLiteral("f_nod")});
+  EXPECT_TRUE(Copy->isEnabled());
   Frame->CopySelection();
   const QByteArray Fragment = ClipboardData(TVeltrixDialogueFragment::MimeType());
   EXPECT_EQ(ClipboardData(QStringLiteral("text/plain")), Fragment);

@@ -379,18 +379,19 @@ void TVeltrixDialogueChartHistory::ShowChangedElements(const QList<TVeltrixDialo
   bool Renamed = false;
   QObject* Edited = !FFrame->Editor()->isHidden() ? FFrame->Editor()->Instance() : nullptr;
   TFlowChartPattern* Reload = nullptr;
+  QList<TFlowChartPattern*> Changed;
   for (qsizetype I = 0; I < AElements.size(); ++I) {
     const TDialogueElementChange& Change = AChange.Elements[I];
     (ABack ? Change.Before : Change.After).ApplyTo(AElements[I]);
     if (Change.Before.MovesOnly(Change.After))
       continue;
-    TFlowChartPattern* Pattern = Chart->PatternOf(AElements[I]);
-    if (Pattern)
-      FFrame->UpdatePattern(Pattern);
+    if (TFlowChartPattern* Pattern = Chart->PatternOf(AElements[I]))
+      Changed.append(Pattern);
     Renamed = Renamed || qobject_cast<TVeltrixDialogue*>(AElements[I]);
     if (AElements[I] == Edited)
-      Reload = Pattern;
+      Reload = Chart->PatternOf(AElements[I]);
   }
+  FFrame->UpdatePatterns(Changed);
   if (Renamed)
     FFrame->UpdateDialoguesList();
   // An editor open on a changed element shows it as it is now.

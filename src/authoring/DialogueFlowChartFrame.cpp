@@ -436,6 +436,13 @@ void TVeltrixDialogueFlowChartFrame::RefreshPatterns()
   });
 }
 
+void TVeltrixDialogueFlowChartFrame::UpdatePatterns(const QList<TFlowChartPattern*>& APatterns)
+{
+  const THoldTreeUpdates Hold(this);
+  for (TFlowChartPattern* Pattern : APatterns)
+    UpdatePattern(Pattern);
+}
+
 void TVeltrixDialogueFlowChartFrame::RefreshPatternTexts()
 {
   if (FDestroying)

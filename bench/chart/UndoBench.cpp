@@ -1,6 +1,8 @@
 // The chart's undo history on generated dialogues of 1,000, 10,000 and 20,000
 // items: what recording one step costs after a move and after the editor's
-// Apply, and what undoing and redoing each costs.
+// Apply, and what undoing and redoing each costs. The "State" cases make the
+// same move a step that keeps the dialogue's state (as a gesture of a
+// structural kind does), for comparison.
 //
 //   undo_bench [--benchmark_filter=...]
 //
@@ -70,6 +72,14 @@ void ApplyToFirstItem(TChart& AChart, int ATurn)
   AChart.Frame->Editor()->Btn_Apply()->click();
 }
 
+// The same move, in a gesture that keeps the dialogue's state before and after.
+void MoveFirstItemKeepingTheState(TChart& AChart, int ATurn)
+{
+  const TVeltrixDialogueChartHistory::TNamedGesture Whole(AChart.Frame->History(), TDialogueChartChange::Link,
+                                                          QStringLiteral("first item"));
+  MoveFirstItem(AChart, ATurn);
+}
+
 // The change is made untimed; recording its step is timed.
 void RecordAfter(benchmark::State& AState, TChange AChange)
 {
@@ -103,13 +113,25 @@ void BM_RecordStep(benchmark::State& AState)
 {
   RecordAfter(AState, MoveFirstItem);
 }
-BENCHMARK(BM_RecordStep)->Apply(ChartSizes);
+BENCHMARK(BM_RecordStep)->Apply(ChartSizes)->Iterations(200);
 
 void BM_RecordApply(benchmark::State& AState)
 {
   RecordAfter(AState, ApplyToFirstItem);
 }
 BENCHMARK(BM_RecordApply)->Apply(ChartSizes)->Iterations(20);
+
+void BM_RecordStateStep(benchmark::State& AState)
+{
+  RecordAfter(AState, MoveFirstItemKeepingTheState);
+}
+BENCHMARK(BM_RecordStateStep)->Apply(ChartSizes)->Iterations(10);
+
+void BM_UndoAndRedoStateStep(benchmark::State& AState)
+{
+  UndoAndRedo(AState, MoveFirstItemKeepingTheState);
+}
+BENCHMARK(BM_UndoAndRedoStateStep)->Apply(ChartSizes)->Iterations(1);
 
 void BM_UndoAndRedo(benchmark::State& AState)
 {

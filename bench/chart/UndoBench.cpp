@@ -1,7 +1,8 @@
 // The chart's undo history on generated dialogues of 1,000, 10,000 and 20,000
-// items: what recording one step costs after a change (the dialogue's state
-// written to memory), and what undoing and redoing it cost (the state read
-// back and the dialogue drawn anew), with the bytes one step keeps.
+// items: what recording one step costs after a move and after the editor's
+// Apply, and what undoing and redoing each costs. The "State" cases make the
+// same move a step that keeps the dialogue's state (as a gesture of a
+// structural kind does), for comparison.
 //
 //   undo_bench [--benchmark_filter=...]
 //
@@ -11,13 +12,18 @@
 #include "GuiBenchmarkMain.h"
 #include "authoring/DialogueChartHistory.h"
 #include "authoring/DialogueFlowChartFrame.h"
-#include "authoring/DialogueStateCommand.h"
 #include "authoring/VeltrixImageList.h"
 #include "dialogue/Dialogue.h"
 #include "dialogue/DialogueCollections.h"
 #include "dialogue/DialogueSystem.h"
+#include "authoring/DialoguePattern.h"
+#include "dialogue/DialogueItem.h"
+#include "flowchart/FlowChartEditorFrame.h"
 #include "flowchart/FlowChartFrame.h"
+#include "flowchart/FlowChartInputRows.h"
 
+#include <QLineEdit>
+#include <QPushButton>
 #include <QUndoStack>
 #include <benchmark/benchmark.h>
 
@@ -47,31 +53,53 @@ void ChartSizes(benchmark::internal::Benchmark* ABenchmark)
   ABenchmark->Arg(1000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 }
 
-// A pattern moves and the step is recorded; the move itself is not timed.
-void BM_RecordStep(benchmark::State& AState)
+// What each step does to the first item: a move, or the editor's Apply of a
+// new display name, as the author does it.
+using TChange = void (*)(TChart& AChart, int ATurn);
+
+void MoveFirstItem(TChart& AChart, int ATurn)
+{
+  const qreal Step = ATurn % 2 ? -1 : 1;
+  AChart.FirstItem()->TranslatePosition(QPointF(Step, Step));
+}
+
+void ApplyToFirstItem(TChart& AChart, int ATurn)
+{
+  qobject_cast<TFlowChartDialoguePattern*>(AChart.FirstItem())->EditButton()->Click();
+  for (QWidget* Control : AChart.Frame->Editor()->Grp_Fields()->ValueControls())
+    if (TFlowChartInputRows::TagString(Control) == QLatin1String("DisplayName"))
+      qobject_cast<QLineEdit*>(Control)->setText(QStringLiteral("name %1").arg(ATurn % 2));
+  AChart.Frame->Editor()->Btn_Apply()->click();
+}
+
+// The same move, in a gesture that keeps the dialogue's state before and after.
+void MoveFirstItemKeepingTheState(TChart& AChart, int ATurn)
+{
+  const TVeltrixDialogueChartHistory::TNamedGesture Whole(AChart.Frame->History(), TDialogueChartChange::Link,
+                                                          QStringLiteral("first item"));
+  MoveFirstItem(AChart, ATurn);
+}
+
+// The change is made untimed; recording its step is timed.
+void RecordAfter(benchmark::State& AState, TChange AChange)
 {
   TChart Chart(static_cast<int>(AState.range(0)));
-  qreal Step = 1;
+  int Turn = 0;
   for (auto _ : AState) {
     AState.PauseTiming();
-    Chart.FirstItem()->TranslatePosition(QPointF(Step, Step));
-    Step = -Step;
+    AChange(Chart, Turn++);
     AState.ResumeTiming();
     Chart.Frame->History()->RecordPendingStep();
   }
-  AState.counters["state_bytes"] =
-    static_cast<double>(TVeltrixDialogueChartHistory::StateOf(Chart.Dialogue()).size());
-  QUndoStack* Steps = Chart.Frame->UndoStack();
-  AState.counters["kept_bytes"] =
-    static_cast<double>(static_cast<const TDialogueStateCommand*>(Steps->command(Steps->count() - 1))->Change().After.size());
+  if (Chart.Frame->UndoStack()->count() != Turn)
+    AState.SkipWithError("a change left no step");
 }
-BENCHMARK(BM_RecordStep)->Apply(ChartSizes);
 
-// One step undone and redone: each reads the dialogue back and draws it anew.
-void BM_UndoAndRedo(benchmark::State& AState)
+// One step undone and redone.
+void UndoAndRedo(benchmark::State& AState, TChange AChange)
 {
   TChart Chart(static_cast<int>(AState.range(0)));
-  Chart.FirstItem()->TranslatePosition(QPointF(1, 1));
+  AChange(Chart, 0);
   Chart.Frame->History()->RecordPendingStep();
   for (auto _ : AState) {
     Chart.Frame->UndoStack()->undo();
@@ -80,7 +108,42 @@ void BM_UndoAndRedo(benchmark::State& AState)
   if (Chart.Frame->UndoStack()->index() != 1)
     AState.SkipWithError("the step was not redone");
 }
-BENCHMARK(BM_UndoAndRedo)->Apply(ChartSizes)->Iterations(1);
+
+void BM_RecordStep(benchmark::State& AState)
+{
+  RecordAfter(AState, MoveFirstItem);
+}
+BENCHMARK(BM_RecordStep)->Apply(ChartSizes)->Iterations(200);
+
+void BM_RecordApply(benchmark::State& AState)
+{
+  RecordAfter(AState, ApplyToFirstItem);
+}
+BENCHMARK(BM_RecordApply)->Apply(ChartSizes)->Iterations(20);
+
+void BM_RecordStateStep(benchmark::State& AState)
+{
+  RecordAfter(AState, MoveFirstItemKeepingTheState);
+}
+BENCHMARK(BM_RecordStateStep)->Apply(ChartSizes)->Iterations(10);
+
+void BM_UndoAndRedoStateStep(benchmark::State& AState)
+{
+  UndoAndRedo(AState, MoveFirstItemKeepingTheState);
+}
+BENCHMARK(BM_UndoAndRedoStateStep)->Apply(ChartSizes)->Iterations(1);
+
+void BM_UndoAndRedo(benchmark::State& AState)
+{
+  UndoAndRedo(AState, MoveFirstItem);
+}
+BENCHMARK(BM_UndoAndRedo)->Apply(ChartSizes)->Iterations(3);
+
+void BM_UndoAndRedoApply(benchmark::State& AState)
+{
+  UndoAndRedo(AState, ApplyToFirstItem);
+}
+BENCHMARK(BM_UndoAndRedoApply)->Apply(ChartSizes)->Iterations(3);
 
 } // namespace
 

@@ -326,9 +326,10 @@ void TVeltrixDialogueFlowChartFrame::DoEnabledCheckBoxClick(TFlowChartCheckBox* 
     return;
   // The box has already toggled: the element follows its new state.
   auto* Element = qobject_cast<TVeltrixDialogueCustomItem*>(Pattern->Instance());
-  Element->SetEnabled(ASender->IsChecked());
   RecordChange(TDialogueChartChange::Enable,
                (ASender->IsChecked() ? QStringLiteral("Enable %1") : QStringLiteral("Disable %1")).arg(Element->Ident()));
+  FHistory->NoteElement(Element);
+  Element->SetEnabled(ASender->IsChecked());
   // The grids of the element edited before must not stay bound to it.
   FTranslation->hide();
   FParameters->hide();
@@ -475,8 +476,10 @@ void TVeltrixDialogueFlowChartFrame::FollowRenamedElement(TFlowChartPattern* APa
   if (!Element)
     return;
   for (TFlowChartPattern* Attached : APattern->Attached())
-    if (auto* Item = qobject_cast<TVeltrixDialogueItem*>(Attached->Instance()); Item && Attached->parent() != APattern)
+    if (auto* Item = qobject_cast<TVeltrixDialogueItem*>(Attached->Instance()); Item && Attached->parent() != APattern) {
+      FHistory->NoteElement(Item);
       Item->SetReference(Element->Ident());
+    }
 }
 
 void TVeltrixDialogueFlowChartFrame::SyncReferenceLines()

@@ -194,7 +194,14 @@ void TVeltrixDialogueFlowChartFrame::BuildLayout()
                                    TValueKind, QMetaType, const QMetaProperty&, const TValue&, bool& AHandled) {
     DoEditorControlSave(AItem, ACtrl, APropName, AHandled);
   };
-  FEditorF->OnCanApply = [this](QObject*) { return CanApplyEditor(); };
+  FEditorF->OnCanApply = [this](QObject* AItem) {
+    if (!CanApplyEditor())
+      return false;
+    // The editor writes its rows into the element next: the step keeps it as it was.
+    RecordChange(TDialogueChartChange::Edit, QString());
+    FHistory->NoteElement(qobject_cast<TVeltrixDialogueCustomItem*>(AItem));
+    return true;
+  };
   FEditorF->OnUnknownType = [this](QObject* AItem, const QString& AName, QMetaType AType, TValueKind AKind,
                                    const TValue& AValue, bool AWritable) {
     return DoEditorUnknownType(AItem, AName, AType, AKind, AValue, AWritable);
@@ -223,6 +230,15 @@ void TVeltrixDialogueFlowChartFrame::BuildLayout()
     }
   };
   FParameters->OnChanged = [this] { MarkModified(); };
+  // The grids write the element's map at once: each change is a step of its own.
+  for (TVeltrixDialogueMapGridFrame* Grid : {static_cast<TVeltrixDialogueMapGridFrame*>(FTranslation),
+                                             static_cast<TVeltrixDialogueMapGridFrame*>(FParameters)})
+    Grid->OnChanging = [this, Grid] {
+      if (TVeltrixDialogueCustomItem* Element = Grid->Item()) {
+        RecordChange(TDialogueChartChange::Edit, Element->Ident());
+        FHistory->NoteElement(Element);
+      }
+    };
 
   auto* Layout = new QVBoxLayout(this);
   Layout->setContentsMargins(0, 0, 0, 0);
@@ -419,6 +435,13 @@ void TVeltrixDialogueFlowChartFrame::RefreshPatterns()
       UpdatePattern(Pattern);
     return true;
   });
+}
+
+void TVeltrixDialogueFlowChartFrame::UpdatePatterns(const QList<TFlowChartPattern*>& APatterns)
+{
+  const THoldTreeUpdates Hold(this);
+  for (TFlowChartPattern* Pattern : APatterns)
+    UpdatePattern(Pattern);
 }
 
 void TVeltrixDialogueFlowChartFrame::RefreshPatternTexts()
@@ -961,6 +984,7 @@ void TVeltrixDialogueFlowChartFrame::DoPatternMoved(TFlowChartPattern* ASender)
   MarkModified();
   if (auto* Element = qobject_cast<TVeltrixDialogueCustomItem*>(ASender->Instance())) {
     RecordChange(TDialogueChartChange::Move, Element->Ident());
+    FHistory->NoteElement(Element);
     const QPointF At = ASender->AbsolutePosition();
     Element->SetPosition(TPointF{static_cast<float>(At.x()), static_cast<float>(At.y())});
   }

@@ -215,6 +215,8 @@ public:
   void DeleteSelection(const QList<TFlowChartPattern*>& APatterns);
   // Runs the matching update for every pattern on the chart.
   void RefreshPatterns();
+  // Runs the matching update for each of APatterns, rebuilding the structure tree once.
+  void UpdatePatterns(const QList<TFlowChartPattern*>& APatterns);
   // Shows again the text of every item and event on the chart: all that a
   // language decides.
   void RefreshPatternTexts();

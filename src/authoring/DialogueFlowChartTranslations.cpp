@@ -4,7 +4,6 @@
 #include "dialogue/DialogueSystem.h"
 #include "localisation/LanguageStatistics.h"
 
-#include <QUndoStack>
 
 // The chart frame's part in languages and translations: every change here
 // goes through one function that changes the model and then refreshes.
@@ -26,16 +25,15 @@ TVeltrixImportReport TVeltrixDialogueFlowChartFrame::ImportTranslations(
 {
   if (!FDialogueSys)
     return {};
+  if (AOptions.DryRun)
+    return TVeltrixTranslationImport::Apply(*FDialogueSys, AFile, AOptions);
   const int LanguagesBefore = static_cast<int>(FDialogueSys->Languages().size());
-  const TVeltrixImportReport Report = TVeltrixTranslationImport::Apply(*FDialogueSys, AFile, AOptions);
-  if (AOptions.DryRun || (Report.Updated == 0 && FDialogueSys->Languages().size() == LanguagesBefore))
+  TVeltrixImportReport Report;
+  // One step over every dialogue whose texts it changed.
+  FHistory->RecordImport([&] { Report = TVeltrixTranslationImport::Apply(*FDialogueSys, AFile, AOptions); });
+  if (Report.Updated == 0 && FDialogueSys->Languages().size() == LanguagesBefore)
     return Report;
-  // An import is no step of the history yet, and the steps before it would
-  // take its texts back with them: the history starts afresh after it.
-  FHistory->Clear();
-  FHistory->Track(FCurrentDialogue);
   MarkModified();
-  FHistory->Stack()->resetClean();
   UpdateLanguagesList();
   RefreshPatterns();
   if (TVeltrixDialogueCustomItem* Shown = FTranslation->Item())

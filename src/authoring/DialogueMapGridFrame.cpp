@@ -247,6 +247,8 @@ void TVeltrixDialogueMapGridFrame::ApplyMap(TVeltrixDialogueCustomItem* AItem)
     }
     // Every selection change applies the grid: only a different map is a change.
     const bool Changes = Rows != Stored;
+    if (Changes)
+      Changing();
     WriteMap(AItem, Rows);
     if (Changes)
       Changed();
@@ -278,6 +280,7 @@ void TVeltrixDialogueMapGridFrame::Btn_AddClick()
     TVeltrixDialogService::Current().ShowMessage(Refusal);
     return;
   }
+  Changing();
   SetEntry(FItem, Values.value(0), Values.value(1));
   Changed();
   LoadMap(FItem);
@@ -292,6 +295,7 @@ void TVeltrixDialogueMapGridFrame::Btn_RemoveClick()
   const QString Key = CellText(FGrid, Row, 0);
   if (TVeltrixDialogService::Current().Confirm(FCaptions.RemoveQuestion) != QMessageBox::Yes || !FItem)
     return;
+  Changing();
   RemoveEntry(FItem, Key);
   Changed();
   LoadMap(FItem);
@@ -301,9 +305,16 @@ void TVeltrixDialogueMapGridFrame::Btn_ClearClick()
 {
   if (TVeltrixDialogService::Current().Confirm(FCaptions.ClearQuestion) != QMessageBox::Yes || !FItem)
     return;
+  Changing();
   WriteMap(FItem, TEntries());
   Changed();
   LoadMap(FItem);
+}
+
+void TVeltrixDialogueMapGridFrame::Changing()
+{
+  if (OnChanging)
+    OnChanging();
 }
 
 void TVeltrixDialogueMapGridFrame::Changed()

@@ -45,7 +45,8 @@ public:
   // True only inside a load or an apply.
   bool IsUpdating() const { return FIsUpdating; }
 
-  // Raised after the element's map was changed through the grid.
+  // Raised just before the grid changes the element's map, and after.
+  std::function<void()> OnChanging;
   std::function<void()> OnChanged;
 
   QTableWidget* Grid() const;
@@ -102,6 +103,7 @@ protected:
 
 private:
   void BuildButtons();
+  void Changing();
   void Changed();
   void AttachSelectionHandler();
   // The rows with a key, in grid order.

@@ -2,7 +2,9 @@
 #include "ChartSnapshot.h"
 #include "RandomAuthor.h"
 
+#include "authoring/DialogueStateCommand.h"
 #include "authoring/DialogueTranslationFrame.h"
+#include "dialogue/DialogueItem.h"
 #include "dialogue/DialogueWriter.h"
 
 #include <QTableWidget>
@@ -39,6 +41,20 @@ public:
     Dialogs.Inputs.clear();
     FlushDeferredDeletes();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+  }
+
+  // Whether the step at AIndex keeps only the elements it changed.
+  bool IsLocalStep(int AIndex) const
+  {
+    return static_cast<const TDialogueStateCommand*>(History()->command(AIndex))->Change().IsLocal();
+  }
+
+  // The editor's Apply on AIdent with a new identifier.
+  void ApplyIdent(const char* AIdent, const char* ANewIdent)
+  {
+    PatternOf(QString::fromLatin1(AIdent))->EditButton()->Click();
+    qobject_cast<QLineEdit*>(EditorControl(QStringLiteral("Ident")))->setText(QString::fromLatin1(ANewIdent));
+    Frame->Editor()->Btn_Apply()->click();
   }
 
   // Empty when the chart shows what a chart freshly drawn from the model shows.
@@ -267,6 +283,157 @@ TEST_F(TChartUndo, AStepInAnotherDialogueShowsThatDialogueWhenUndone)
   EXPECT_EQ(Frame->DialoguesList()->currentIndex(), 0);
   EXPECT_EQ(Saved(), Before);
   EXPECT_EQ(ChartDifference(), "");
+}
+
+// --- steps that keep only the elements they change
+
+// Undoes every step back to the start, then redoes them all, checking the
+// file and the chart against AStates (the file after each step) each time.
+void UndoAndRedoAll(TChartUndo& AT, const QList<QByteArray>& AStates)
+{
+  while (AT.History()->canUndo()) {
+    AT.History()->undo();
+    AT.EndGesture();
+    ASSERT_EQ(AT.Saved(), AStates[AT.History()->index()]) << "undo to " << AT.History()->index();
+    ASSERT_EQ(AT.ChartDifference(), "") << "undo to " << AT.History()->index();
+  }
+  while (AT.History()->canRedo()) {
+    AT.History()->redo();
+    AT.EndGesture();
+    ASSERT_EQ(AT.Saved(), AStates[AT.History()->index()]) << "redo to " << AT.History()->index();
+    ASSERT_EQ(AT.ChartDifference(), "") << "redo to " << AT.History()->index();
+  }
+}
+
+TEST_F(TChartUndo, MovesTheEnabledBoxAndAppliesKeepOnlyTheElementsTheyChange)
+{
+  Open("hello.dia");
+  QList<QByteArray> States = {Saved()};
+  PatternOf(QStringLiteral("q_how"))->TranslatePosition(QPointF(120, -30));
+  EndGesture();
+  States.append(Saved());
+  TFlowChartCheckBox* Box = PatternOf(QStringLiteral("f_glad"))->CheckBox();
+  Box->SetIsChecked(false);
+  Box->OnClick(Box);
+  EndGesture();
+  States.append(Saved());
+  ApplyIdent("a_fine", "a_good");
+  EndGesture();
+  States.append(Saved());
+  ASSERT_EQ(History()->count(), 3);
+  for (int I = 0; I < 3; ++I)
+    EXPECT_TRUE(IsLocalStep(I)) << "step " << I;
+  UndoAndRedoAll(*this, States);
+}
+
+// A local step before a step that keeps the dialogue's state: the second
+// starts from the state the first left, though no step wrote it.
+TEST_F(TChartUndo, AMoveThenADeleteUndoBothExactly)
+{
+  Open("hello.dia");
+  QList<QByteArray> States = {Saved()};
+  PatternOf(QStringLiteral("q_how"))->TranslatePosition(QPointF(60, 45));
+  EndGesture();
+  States.append(Saved());
+  ClickDelete(*this, "a_fine");
+  EndGesture();
+  States.append(Saved());
+  ASSERT_EQ(History()->count(), 2);
+  EXPECT_TRUE(IsLocalStep(0));
+  EXPECT_FALSE(IsLocalStep(1));
+  UndoAndRedoAll(*this, States);
+  // Undone twice more and moved again: the steps after a redo start right too.
+  History()->undo();
+  History()->undo();
+  EndGesture();
+  PatternOf(QStringLiteral("f_hello"))->TranslatePosition(QPointF(-20, 10));
+  EndGesture();
+  States = {States.first(), Saved()};
+  ClickDelete(*this, "q_how");
+  EndGesture();
+  States.append(Saved());
+  UndoAndRedoAll(*this, States);
+}
+
+TEST_F(TChartUndo, AnApplyThatRenamesAnElementTakesTheItemsReferringToItAlong)
+{
+  Open("hello.dia");
+  DropItemOn(*this, "a_fine", "n_ref", "f_rest");
+  EndGesture();
+  QList<QByteArray> States = {Saved()};
+  ApplyIdent("f_rest", "f_quiet");
+  EndGesture();
+  ASSERT_EQ(ElementOf<TVeltrixDialogueItem>(QStringLiteral("n_ref"))->Reference(), "f_quiet");
+  ASSERT_TRUE(IsLocalStep(1));
+  States.append(Saved());
+  History()->undo();
+  EXPECT_EQ(ElementOf<TVeltrixDialogueItem>(QStringLiteral("n_ref"))->Reference(), "f_rest");
+  EXPECT_EQ(Saved(), States[0]);
+  EXPECT_EQ(ChartDifference(), "");
+  EXPECT_EQ(PatternOf(QStringLiteral("f_rest"))->Caption()->Text(), "f_rest");
+  History()->redo();
+  EXPECT_EQ(Saved(), States[1]);
+  EXPECT_EQ(ChartDifference(), "");
+  // A step in another dialogue shows this one again when undone.
+  Open("tavern.dia");
+  States = {Saved()};
+  ApplyIdent("a_ale", "a_beer");
+  EndGesture();
+  States.append(Saved());
+  Frame->DialoguesList()->setCurrentIndex(1);
+  History()->undo();
+  EXPECT_EQ(Frame->DialoguesList()->currentIndex(), 0);
+  EXPECT_EQ(Saved(), States[0]);
+  EXPECT_EQ(ChartDifference(), "");
+}
+
+// The editor shows the element as the undo left it, so that applying it
+// again does not bring back what was undone.
+TEST_F(TChartUndo, UndoingAnApplyWhileTheEditorIsOpenOnTheElementShowsItAsItWas)
+{
+  Open("hello.dia");
+  const QByteArray Before = Saved();
+  PatternOf(QStringLiteral("f_hello"))->EditButton()->Click();
+  qobject_cast<QLineEdit*>(EditorControl(QStringLiteral("Ident")))->setText(QStringLiteral("f_welcome"));
+  Frame->Editor()->Btn_Apply()->click();
+  EndGesture();
+  PatternOf(QStringLiteral("f_welcome"))->EditButton()->Click();
+  ASSERT_FALSE(Frame->Editor()->isHidden());
+  History()->undo();
+  EXPECT_EQ(Saved(), Before);
+  ASSERT_FALSE(Frame->Editor()->isHidden());
+  EXPECT_EQ(qobject_cast<QLineEdit*>(EditorControl(QStringLiteral("Ident")))->text(), "f_hello");
+  Frame->Editor()->Btn_Apply()->click();
+  EndGesture();
+  EXPECT_EQ(Saved(), Before);
+  EXPECT_EQ(History()->count(), 1) << "an Apply that changes nothing is no step";
+}
+
+// The grids write the element at once: what they change is a step of its own,
+// not part of whatever the author does next.
+TEST_F(TChartUndo, AGridEditIsAStepOfItsOwn)
+{
+  Open("hello.dia");
+  const QByteArray Before = Saved();
+  PatternOf(QStringLiteral("f_hello"))->EditButton()->Click();
+  QTableWidget* Grid = Frame->Translation()->Grid();
+  Grid->item(1, 1)->setText(QStringLiteral("Servus!"));
+  Frame->Translation()->ApplyTranslations(ElementOf<TVeltrixDialogueItem>(QStringLiteral("f_hello")));
+  EndGesture();
+  ASSERT_EQ(*ElementOf<TVeltrixDialogueItem>(QStringLiteral("f_hello"))->Text()->Find("de-de"), "Servus!");
+  const QByteArray Edited = Saved();
+  ASSERT_EQ(History()->count(), 1);
+  EXPECT_EQ(History()->undoText(), "Edit f_hello");
+  PatternOf(QStringLiteral("q_how"))->TranslatePosition(QPointF(30, 30));
+  EndGesture();
+  ASSERT_EQ(History()->count(), 2);
+  History()->undo();
+  EXPECT_EQ(Saved(), Edited) << "undoing the move keeps the grid's text";
+  History()->undo();
+  EXPECT_EQ(Saved(), Before);
+  EXPECT_EQ(ChartDifference(), "");
+  History()->redo();
+  EXPECT_EQ(Saved(), Edited);
 }
 
 // --- seeded sequences of every kind of change on the samples

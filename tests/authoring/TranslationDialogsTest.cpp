@@ -5,6 +5,7 @@
 #include "authoring/TranslationDialogs.h"
 #include "localisation/CsvTable.h"
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -104,34 +105,54 @@ TEST_F(TTranslationDialogs, ExportAndImportGoThroughTheModelInOneStep)
   EXPECT_EQ(*ElementOf<TVeltrixDialogueItem>("f_hello")->Text()->Find("fr-fr"), "Bonjour !");
 }
 
-// Undoing a step taken before or after an import keeps the imported texts.
-TEST_F(TTranslationDialogs, UndoNeverTakesAnImportBack)
+// An import is one step over every dialogue it changed: undone and redone
+// exactly, with the steps before and after it.
+TEST_F(TTranslationDialogs, AnImportIsOneStepThatUndoesAndRedoesExactly)
 {
-  Open("hello.dia");
-  const auto Move = [this](TPointF ATo) {
-    ElementOf<TVeltrixDialogueItem>("f_hello")->SetPosition(ATo);
-    Frame->RecordChange(TDialogueChartChange::Move, QStringLiteral("f_hello"));
+  Open("tavern.dia");
+  const auto Saved = [this] {
+    QBuffer Buffer;
+    Buffer.open(QIODevice::WriteOnly);
+    Frame->DialogueSystem()->SaveToStream(&Buffer);
+    return Buffer.data();
+  };
+  const auto Move = [this](const char* AIdent) {
+    PatternOf(AIdent)->TranslatePosition(QPointF(40, 40));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
   };
-  Move(TPointF{400, 400});
-  ASSERT_EQ(Frame->UndoStack()->count(), 1);
+  QList<QByteArray> States = {Saved()};
+  Move("a_ale");
+  States.append(Saved());
 
-  const QString Csv = Folder.filePath("hello.csv");
+  const QString Csv = Folder.filePath("tavern.csv");
   QFile Written(Csv);
   Written.open(QIODevice::WriteOnly);
   Written.write(TVeltrixCsvTable::Document(TVeltrixCsvTable::Row({"key", "en-us", "fr-fr", "speaker", "kind", "context"}) +
-                                           TVeltrixCsvTable::Row({"hello/f_hello", "Hello, world!", "Bonjour !", "", "", ""})));
+                                           TVeltrixCsvTable::Row({"tavern/a_ale", "An ale, please.", "Une bière.", "", "", ""}) +
+                                           TVeltrixCsvTable::Row({"bard/q_song", "Shall I play you a song?", "Une chanson ?", "", "", ""})));
   Written.close();
   Dialogs.Files = {Csv};
   TVeltrixTranslationDialogs(Frame.get(), Folder.path()).ImportTranslations();
-  ASSERT_EQ(*ElementOf<TVeltrixDialogueItem>("f_hello")->Text()->Find("fr-fr"), "Bonjour !");
-  EXPECT_EQ(Frame->UndoStack()->count(), 0);
-  EXPECT_TRUE(Frame->Modified());
+  ASSERT_EQ(*ElementOf<TVeltrixDialogueItem>("a_ale")->Text()->Find("fr-fr"), "Une bière.");
+  ASSERT_EQ(Frame->UndoStack()->count(), 2);
+  EXPECT_EQ(Frame->UndoStack()->undoText(), "Import translations");
+  States.append(Saved());
+  Move("q_welcome");
+  States.append(Saved());
 
-  Move(TPointF{500, 500});
-  Frame->UndoStack()->undo();
-  EXPECT_EQ(ElementOf<TVeltrixDialogueItem>("f_hello")->Position(), (TPointF{400, 400}));
-  EXPECT_EQ(*ElementOf<TVeltrixDialogueItem>("f_hello")->Text()->Find("fr-fr"), "Bonjour !");
+  for (int Index = 2; Index >= 0; --Index) {
+    Frame->UndoStack()->undo();
+    EXPECT_EQ(Saved(), States[Index]) << "undo to " << Index;
+  }
+  EXPECT_EQ(ElementOf<TVeltrixDialogueItem>("a_ale")->Text()->Find("fr-fr"), nullptr);
+  EXPECT_FALSE(Frame->Modified());
+  for (int Index = 1; Index <= 3; ++Index) {
+    Frame->UndoStack()->redo();
+    EXPECT_EQ(Saved(), States[Index]) << "redo to " << Index;
+  }
+  EXPECT_EQ(*ElementOf<TVeltrixDialogueItem>("a_ale")->Text()->Find("fr-fr"), "Une bière.");
+  // Moved on its own, then with q_welcome.
+  EXPECT_EQ(PatternOf("a_ale")->AbsolutePosition(), QPointF(120, 616));
   EXPECT_TRUE(Frame->Modified());
 }
 

@@ -33,10 +33,10 @@ public:
   static QString FileFilter();
 
   // A PNG picture is at most this many pixels wide and high, and holds at
-  // most MaxPngPixels (128 MiB while it is drawn): a larger chart is drawn
+  // most MaxPngPixels (128 MB while it is drawn): a larger chart is drawn
   // smaller, keeping its proportions.
   static constexpr int MaxPngSide = 16384;
-  static constexpr qint64 MaxPngPixels = qint64(32) * 1024 * 1024;
+  static constexpr qint64 MaxPngPixels = 32'000'000;
   // The pixel size of a PNG picture of content AArea large at 100%.
   static QSize PngSize(const QSizeF& AArea);
 

@@ -199,11 +199,11 @@ TEST(ChartPictureSize, StaysAtFullSizeUpToTheLimitsAndKeepsTheProportions)
     QSize Expected;
   } Cases[] = {
     {{1200, 800}, {1200, 800}},
-    {{16384, 2000}, {16384, 2000}},
+    {{16384, 1900}, {16384, 1900}},
     // Too wide: the width at the limit.
     {{32768, 1000}, {16384, 500}},
     // Too many pixels: 8,000 x 8,000 holds 64 millions, twice the limit.
-    {{8000, 8000}, {5792, 5792}},
+    {{8000, 8000}, {5656, 5656}},
     {{0, 0}, {1, 1}},
   };
   for (const TCase& Case : Cases) {

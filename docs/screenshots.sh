@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Renders the README's pictures with the real designer, without a display:
-# the chart of the richer sample with an item in the editor, and its sandbox.
+# the chart of the richer sample with an item in the editor, its sandbox and
+# the whole of its first dialogue as File > Export picture... writes it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR="${BUILD_DIR:-build}"
@@ -14,3 +15,4 @@ export XDG_CONFIG_HOME
 trap 'rm -rf "$XDG_CONFIG_HOME"' EXIT
 "$designer" --screenshot docs/designer.png --edit f_rumour samples/tavern.dia
 "$designer" --screenshot docs/sandbox.png --sandbox samples/tavern.dia
+"$designer" --screenshot docs/dialogue.png --fit --dialogue tavern samples/tavern.dia

@@ -12,5 +12,5 @@ install_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "${missing[@]}"
 }
 
-# What building the designer and the tool needs.
-BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev nlohmann-json3-dev libgl-dev fonts-dejavu-core)
+# What building the designer and the tool needs (the SVG module: pictures of a chart).
+BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev nlohmann-json3-dev libgl-dev fonts-dejavu-core)

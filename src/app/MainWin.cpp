@@ -2,6 +2,7 @@
 
 #include "app/MainTabs.h"
 #include "app/OpenFileProgress.h"
+#include "authoring/ChartPicture.h"
 #include "authoring/DialogService.h"
 #include "authoring/DialogueFlowChartFrame.h"
 #include "authoring/DialogueSandboxFrame.h"
@@ -160,6 +161,8 @@ void TMainWin::BuildMenu()
                      &TMainWin::SaveClick);
   FMenuItem3 = AddCommand(FFileMenu, QStringLiteral("Save as ..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
                           ContentSaveAll, &TMainWin::MenuItem3Click);
+  FExportPicture = AddCommand(FFileMenu, QStringLiteral("Export picture..."), QKeySequence(), NoPicture,
+                              &TMainWin::ExportPictureClick);
   FFileMenu->addSeparator();
   AddCommand(FFileMenu, QStringLiteral("Languages..."), QKeySequence(), NoPicture, &TMainWin::LanguagesClick);
   AddCommand(FFileMenu, QStringLiteral("Export translations..."), QKeySequence(), NoPicture,
@@ -471,6 +474,19 @@ bool TMainWin::SaveAs()
 void TMainWin::MenuItem3Click()
 {
   SaveAs();
+}
+
+void TMainWin::ExportPictureClick()
+{
+  if (!FFlowChart->CurrentDialogue()) {
+    Dialogs().ShowMessage(QStringLiteral("no dialogue on the chart"));
+    return;
+  }
+  const QString FileName =
+    Dialogs().GetSaveFileName(QStringLiteral("Export picture ..."), StartFolder(), TVeltrixChartPicture::FileFilter());
+  if (!FileName.isEmpty())
+    Reporting(QStringLiteral("Failed to export the picture: "),
+              [&] { TVeltrixChartPicture(*FFlowChart).SaveToFile(FileName); });
 }
 
 void TMainWin::MenuItem5Click()

@@ -36,6 +36,7 @@ public:
   QAction* OpenAction() const { return FMenuItem2; }
   QAction* SaveAction() const { return FSave; }
   QAction* SaveAsAction() const { return FMenuItem3; }
+  QAction* ExportPictureAction() const { return FExportPicture; }
   QAction* QuitAction() const { return FMenuItem5; }
   QAction* SandboxAction() const { return FMenuItem7; }
   QAction* FindAction() const { return FFind; }
@@ -66,6 +67,8 @@ public:
   void MenuItem4Click();
   void MenuItem2Click();
   void MenuItem3Click();
+  // File > Export picture...: the whole dialogue on the chart as PNG or SVG.
+  void ExportPictureClick();
   // File > Save: to the current file, or as Save as does without one.
   void SaveClick();
   void MenuItem5Click();
@@ -118,6 +121,7 @@ private:
   QAction* FMenuItem2 = nullptr;
   QAction* FMenuItem3 = nullptr;
   QAction* FSave = nullptr;
+  QAction* FExportPicture = nullptr;
   QMenu* FFileMenu = nullptr;
   QMenu* FRecentMenu = nullptr;
   QMenu* FEditMenu = nullptr;

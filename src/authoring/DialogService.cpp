@@ -11,6 +11,7 @@
 #include <QSortFilterProxyModel>
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QRegularExpression>
 
 namespace {
 
@@ -39,6 +40,13 @@ protected:
     return Info.isDir() || Info.isWritable();
   }
 };
+
+// "dia" of "Dialogue-File (*.dia)": the suffix of a filter's first pattern.
+QString FirstSuffixOf(const QString& AFilter)
+{
+  const QRegularExpressionMatch Match = QRegularExpression(QStringLiteral("\\*\\.(\\w+)")).match(AFilter);
+  return Match.hasMatch() ? Match.captured(1) : QString();
+}
 
 } // namespace
 
@@ -110,7 +118,10 @@ QString TVeltrixDialogService::GetSaveFileName(const QString& ATitle, const QStr
 {
   QFileDialog Dialog(DialogParent(), ATitle, ADirectory, AFilter);
   Dialog.setAcceptMode(QFileDialog::AcceptSave);
-  Dialog.setDefaultSuffix(QStringLiteral("dia"));
+  // A name typed without a suffix takes that of the chosen filter.
+  Dialog.setDefaultSuffix(FirstSuffixOf(Dialog.selectedNameFilter()));
+  QObject::connect(&Dialog, &QFileDialog::filterSelected, &Dialog,
+                   [&Dialog](const QString& AFilter) { Dialog.setDefaultSuffix(FirstSuffixOf(AFilter)); });
   Dialog.setOption(QFileDialog::DontConfirmOverwrite);
   return Dialog.exec() == QDialog::Accepted && !Dialog.selectedFiles().isEmpty() ? Dialog.selectedFiles().first()
                                                                                  : QString();

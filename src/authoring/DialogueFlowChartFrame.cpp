@@ -622,15 +622,20 @@ void TVeltrixDialogueFlowChartFrame::Cleanup()
   emit SystemShown();
 }
 
+void TVeltrixDialogueFlowChartFrame::ShowDialogue(TVeltrixDialogue* ADialogue)
+{
+  if (!ADialogue || ADialogue == FCurrentDialogue)
+    return;
+  ClearFlowChart();
+  LoadDialogue(ADialogue);
+  UpdateDialoguesList();
+}
+
 bool TVeltrixDialogueFlowChartFrame::SelectElement(TVeltrixDialogue* ADialogue, QObject* AElement)
 {
   if (!ADialogue || !AElement)
     return false;
-  if (ADialogue != FCurrentDialogue) {
-    ClearFlowChart();
-    LoadDialogue(ADialogue);
-    UpdateDialoguesList();
-  }
+  ShowDialogue(ADialogue);
   TFlowChartPattern* Pattern = FFlowChart->PatternOf(AElement);
   if (!Pattern)
     return false;

@@ -132,6 +132,8 @@ public:
   TFlowChartContainerPattern* LoadDialogueCharacter(QObject* AParent, TVeltrixDialogueCharacter* ACharacter);
   // Empties the chart and releases (when owned) or forgets the system.
   void Cleanup();
+  // Draws ADialogue, one of the system's, on the chart unless it is shown already.
+  void ShowDialogue(TVeltrixDialogue* ADialogue);
   // Shows the dialogue ADialogue on the chart (drawing it when another is
   // shown), centres the pattern of AElement, one of its elements, and opens
   // it in the editor as its edit button does. False when the chart has no

@@ -1,5 +1,6 @@
 #include "flowchart/FlowChartBox.h"
 
+#include "flowchart/FlowChartDetail.h"
 #include "flowchart/FlowChartDragData.h"
 #include "flowchart/FlowChartFrame.h"
 #include "flowchart/FlowChartLineLayer.h"
@@ -7,9 +8,12 @@
 
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPalette>
 #include <QWheelEvent>
 #include <QPointer>
 #include <QScrollBar>
@@ -25,6 +29,40 @@ namespace {
 constexpr qreal ZoomSteps[] = {0.02, 0.05, 0.1, 0.25, 0.33, 0.5, 0.67, 0.75, 0.9, 1, 1.25, 1.5, 2, 3, 4};
 // Room left around the content when it is fitted into the view.
 constexpr qreal FitMargin = 16;
+
+// Hides the items that only the view shows while it lives.
+class THiddenViewOnlyItems
+{
+public:
+  explicit THiddenViewOnlyItems(const QGraphicsScene& AScene)
+  {
+    for (QGraphicsItem* Item : AScene.items())
+      if (Item->isVisible() && Item->data(TFlowChartBox::ViewOnlyKey).toBool())
+        FHidden.append(Item);
+    for (QGraphicsItem* Item : std::as_const(FHidden))
+      Item->hide();
+  }
+  ~THiddenViewOnlyItems()
+  {
+    for (QGraphicsItem* Item : std::as_const(FHidden))
+      Item->show();
+  }
+  THiddenViewOnlyItems(const THiddenViewOnlyItems&) = delete;
+  THiddenViewOnlyItems& operator=(const THiddenViewOnlyItems&) = delete;
+
+private:
+  QList<QGraphicsItem*> FHidden;
+};
+
+// What the visible items of a scene cover; the scene's own bounds count the hidden ones too.
+QRectF VisibleItemsBounds(const QGraphicsScene& AScene)
+{
+  QRectF Bounds;
+  for (const QGraphicsItem* Item : AScene.items())
+    if (Item->isVisible())
+      Bounds |= Item->sceneBoundingRect();
+  return Bounds;
+}
 
 } // namespace
 
@@ -220,6 +258,29 @@ void TFlowChartBox::FitContent()
   SetZoom(std::min<qreal>(Fit, 1));
   UpdateContent();
   CenterOnContent(Items.center());
+}
+
+QRectF TFlowChartBox::PictureArea()
+{
+  if (FLineLayer)
+    FLineLayer->FitBounds();
+  const THiddenViewOnlyItems Hidden(*FContent);
+  const QRectF Items = VisibleItemsBounds(*FContent);
+  return Items.isEmpty() ? QRectF() : Items.adjusted(-PictureMargin, -PictureMargin, PictureMargin, PictureMargin);
+}
+
+void TFlowChartBox::RenderPicture(QPainter& APainter, const QRectF& ATarget)
+{
+  const QRectF Area = PictureArea();
+  const THiddenViewOnlyItems Hidden(*FContent);
+  const TFlowChartFullDetail FullDetail;
+  APainter.save();
+  APainter.setRenderHints(renderHints());
+  APainter.fillRect(ATarget, FFrame->FlowChartDocBack()->palette().color(QPalette::Window));
+  // An empty source would stand for the whole scene.
+  if (!Area.isEmpty())
+    FContent->render(&APainter, ATarget, Area, Qt::KeepAspectRatio);
+  APainter.restore();
 }
 
 void TFlowChartBox::CenterOnContent(const QPointF& APoint)

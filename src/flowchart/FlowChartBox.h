@@ -51,6 +51,18 @@ public:
   // The content area the view shows.
   QRectF VisibleContent() const;
   bool IsPanning() const { return FPanning; }
+
+  // A picture of the whole content, the same whatever the view's zoom or
+  // scroll position: PictureArea is every pattern and line with
+  // PictureMargin around; RenderPicture draws that area into ATarget of any
+  // painter (keeping its proportions), every part with its details at any
+  // scale, on the canvas's background, without what only the view shows.
+  QRectF PictureArea();
+  void RenderPicture(QPainter& APainter, const QRectF& ATarget);
+  static constexpr qreal PictureMargin = 24;
+  // An item whose data under this key is true belongs to the view alone (a
+  // selection's highlight): pictures leave it out.
+  static constexpr int ViewOnlyKey = 0x71E3;
   // Space is held: a left press pans instead of selecting or dragging.
   bool IsSpaceHeld() const { return FSpaceHeld; }
 

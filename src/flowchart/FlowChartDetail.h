@@ -8,8 +8,30 @@
 // plainly, keeps a zoomed-out chart of thousands of patterns fluid.
 constexpr qreal FlowChartDetailScale = 0.4;
 
+// While one lives, every part is drawn with its details at any scale: a
+// picture of the whole content shows everything, however small it is drawn.
+// Painting happens on the UI thread only, so one count serves.
+class TFlowChartFullDetail
+{
+public:
+  TFlowChartFullDetail() { ++Holds(); }
+  ~TFlowChartFullDetail() { --Holds(); }
+  TFlowChartFullDetail(const TFlowChartFullDetail&) = delete;
+  TFlowChartFullDetail& operator=(const TFlowChartFullDetail&) = delete;
+
+  static bool Active() { return Holds() > 0; }
+
+private:
+  static int& Holds()
+  {
+    static int Count = 0;
+    return Count;
+  }
+};
+
 // Whether a part painted with APainter is shown large enough for its details.
 inline bool FlowChartShowsDetail(const QPainter* APainter)
 {
-  return QStyleOptionGraphicsItem::levelOfDetailFromTransform(APainter->worldTransform()) >= FlowChartDetailScale;
+  return TFlowChartFullDetail::Active()
+         || QStyleOptionGraphicsItem::levelOfDetailFromTransform(APainter->worldTransform()) >= FlowChartDetailScale;
 }

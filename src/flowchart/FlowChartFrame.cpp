@@ -22,7 +22,10 @@
 namespace {
 
 constexpr TAlphaColor BackgroundColor = 0xFF222222;
+// The largest overview; in a small window it takes at most a fifth of the
+// canvas's width and height.
 constexpr QSize OverviewSize(220, 150);
+constexpr int OverviewShare = 5;
 // Keeps the overlays clear of the view's scroll bars.
 constexpr int OverlayMargin = 24;
 
@@ -71,7 +74,6 @@ TFlowChartFrame::TFlowChartFrame(QWidget* AParent)
   FLogo->setAttribute(Qt::WA_TransparentForMouseEvents);
   FZoomControl = new TFlowChartZoomControl(FBox, this);
   FOverview = new TFlowChartOverview(FBox, this);
-  FOverview->resize(OverviewSize);
   connect(FZoomControl->OverviewAction(), &QAction::toggled, FOverview, &QWidget::setVisible);
   FDefaultLineColor = 0xFFFFFFFF;
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -152,7 +154,9 @@ void TFlowChartFrame::PlaceOverlays()
 {
   FZoomControl->adjustSize();
   FZoomControl->move(width() - FZoomControl->width() - OverlayMargin, 8);
-  FOverview->move(width() - OverviewSize.width() - OverlayMargin, height() - OverviewSize.height() - OverlayMargin);
+  const QSize Largest = OverviewSize.boundedTo(size() / OverviewShare);
+  FOverview->SetBounds(QRect(QPoint(width() - Largest.width() - OverlayMargin, height() - Largest.height() - OverlayMargin),
+                             Largest));
 }
 
 void TFlowChartFrame::SetPolicy(TFlowChartPolicy* APolicy)

@@ -79,7 +79,9 @@ QString TFlowChartLabel::ShownText() const
 
 void TFlowChartLabel::paint(QPainter* APainter, const QStyleOptionGraphicsItem*, QWidget*)
 {
-  if (FText.isEmpty() || !FlowChartShowsDetail(APainter))
+  // Without room the text is not drawn at all: a drawing without clipping
+  // (an SVG picture) would show it outside the box.
+  if (FText.isEmpty() || Size().isEmpty() || !FlowChartShowsDetail(APainter))
     return;
   APainter->setPen(QApplication::palette().color(QPalette::WindowText));
   APainter->setFont(QApplication::font());

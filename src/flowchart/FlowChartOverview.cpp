@@ -5,6 +5,9 @@
 #include <QGraphicsScene>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QtMath>
+
+#include <algorithm>
 
 namespace {
 
@@ -63,11 +66,37 @@ QPointF TFlowChartOverview::MapToContent(const QPointF& APoint) const
   return FMapped.topLeft() + (APoint - Area.topLeft()) / Scale;
 }
 
+void TFlowChartOverview::SetBounds(const QRect& ABounds)
+{
+  FBounds = ABounds;
+  // Drawn again a moment later: a window being resized asks many times.
+  if (FitIntoBounds())
+    ScheduleUpdate();
+}
+
+bool TFlowChartOverview::FitIntoBounds()
+{
+  QSize Size = FBounds.size();
+  if (!FMapped.isEmpty()) {
+    const qreal Scale = std::min((Size.width() - 2 * Border) / FMapped.width(),
+                                 (Size.height() - 2 * Border) / FMapped.height());
+    Size = QSize(qCeil(FMapped.width() * Scale) + 2 * Border, qCeil(FMapped.height() * Scale) + 2 * Border)
+             .expandedTo(QSize(MinSide, MinSide))
+             .boundedTo(FBounds.size());
+  }
+  const QRect Fitted(FBounds.bottomRight() - QPoint(Size.width() - 1, Size.height() - 1), Size);
+  if (Fitted == geometry())
+    return false;
+  setGeometry(Fitted);
+  return true;
+}
+
 void TFlowChartOverview::UpdatePicture()
 {
-  FRedraw.stop();
   QGraphicsScene* Content = FBox->Content();
   FMapped = Content->itemsBoundingRect().united(QRectF(QPointF(0, 0), QSizeF(1, 1)));
+  FitIntoBounds();
+  FRedraw.stop();
   const QRectF Area = MapArea();
   const QSize Size = size() * devicePixelRatioF();
   if (Size.isEmpty() || Area.isEmpty()) {
@@ -89,7 +118,8 @@ void TFlowChartOverview::paintEvent(QPaintEvent*)
   Painter.fillRect(rect(), QColor(0x22, 0x22, 0x22, 0xE0));
   Painter.setPen(QColor(0x80, 0x80, 0x80));
   Painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-  Painter.drawPixmap(0, 0, FPicture);
+  // Until it is drawn again, a picture of another size stands in, scaled.
+  Painter.drawPixmap(rect(), FPicture);
   const QRectF Shown(MapFromContent(FBox->VisibleContent().topLeft()),
                      MapFromContent(FBox->VisibleContent().bottomRight()));
   Painter.setClipRect(MapArea().adjusted(-1, -1, 1, 1));

@@ -24,6 +24,11 @@ public:
   QPointF MapToContent(const QPointF& APoint) const;
   // Draws the picture of the content now.
   void UpdatePicture();
+  // The largest area the map may take in its parent: it takes the part at
+  // the area's lower right corner that has the content's proportions, never
+  // thinner than MinSide, so that it hides no more of the chart than it needs.
+  void SetBounds(const QRect& ABounds);
+  static constexpr int MinSide = 48;
 
 protected:
   void paintEvent(QPaintEvent* AEvent) override;
@@ -34,9 +39,12 @@ protected:
 private:
   void ScheduleUpdate();
   QRectF MapArea() const;
+  // Takes the geometry SetBounds asks for the content mapped now; true when it changed.
+  bool FitIntoBounds();
 
   TFlowChartBox* FBox;
   QPixmap FPicture;
   QRectF FMapped;
+  QRect FBounds;
   QTimer FRedraw;
 };

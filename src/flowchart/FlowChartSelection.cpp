@@ -59,6 +59,7 @@ void TFlowChartSelection::Mark(TFlowChartPattern* APattern, bool ASelected)
   auto* Mark = new QGraphicsRectItem(APattern->boundingRect().adjusted(-MarkMargin, -MarkMargin, MarkMargin, MarkMargin),
                                      APattern);
   Mark->setData(MarkKey, true);
+  Mark->setData(TFlowChartBox::ViewOnlyKey, true);
   Mark->setPen(QPen(MarkColor, 2, Qt::DashLine));
   Mark->setBrush(Qt::NoBrush);
   Mark->setAcceptedMouseButtons(Qt::NoButton);

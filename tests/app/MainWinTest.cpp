@@ -1,4 +1,5 @@
 #include "authoring/AuthoringFixture.h"
+#include "authoring/ChartPicture.h"
 #include "authoring/ScriptedDialogService.h"
 #include "app/MainWin.h"
 #include "authoring/DialogueFlowChartFrame.h"
@@ -19,6 +20,8 @@
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
+#include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -531,18 +534,22 @@ TEST_F(TMainWindow, TheEditorShowsEveryRowWholeAndStartsAtTheTop)
   EXPECT_EQ(Editor->VertScrollBox()->verticalScrollBar()->value(), 0);
 }
 
+// A run of the designer without a display, its settings in AConfig.
+void PrepareDesignerRun(QProcess& ARun, const QString& AConfig)
+{
+  QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+  Environment.insert("QT_QPA_PLATFORM", "offscreen");
+  // The program's settings go to the test's folder, not the user's.
+  Environment.insert("XDG_CONFIG_HOME", AConfig);
+  ARun.setProcessEnvironment(Environment);
+}
+
 TEST_F(TMainWindow, APictureRunReportsAnUnreadableFileAndFails)
 {
   const QString Picture = Files.filePath("window.png");
   const QString File = Broken();
   QProcess Run;
-  Run.setProcessEnvironment([&] {
-    QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
-    Environment.insert("QT_QPA_PLATFORM", "offscreen");
-    // The program's settings go to the test's folder, not the user's.
-    Environment.insert("XDG_CONFIG_HOME", Files.path());
-    return Environment;
-  }());
+  PrepareDesignerRun(Run, Files.path());
   Run.start(QStringLiteral(VELTRIX_DESIGNER), {"--screenshot", Picture, File});
   ASSERT_TRUE(Run.waitForFinished(60000)) << "the run waited for someone";
   EXPECT_EQ(Run.exitStatus(), QProcess::NormalExit);
@@ -557,6 +564,91 @@ TEST_F(TMainWindow, APictureRunReportsAnUnreadableFileAndFails)
   EXPECT_TRUE(QFile::exists(Picture));
 }
 
+
+TEST_F(TMainWindow, APictureRunDrawsAWholeDialogueChosenByItsIdentifier)
+{
+  // What File > Export picture... gives for each dialogue of the sample.
+  OpenSample("tavern.dia");
+  TVeltrixDialogueSystem* System = Window.FlowChart()->DialogueSystem();
+  QHash<QString, QSize> Sizes;
+  for (const char* Ident : {"tavern", "bard"}) {
+    Window.FlowChart()->ShowDialogue(System->FindDialogue(Ident));
+    Sizes[Ident] = TVeltrixChartPicture(*Window.FlowChart()).ToImage().size();
+  }
+  ASSERT_NE(Sizes["tavern"], Sizes["bard"]);
+
+  struct TCase
+  {
+    QStringList Options;
+    int ExitCode;
+    QString Picture; // written when the run succeeds
+    QString Shown;   // the dialogue it shows
+    QString Error;   // part of what the run writes to standard error
+  } Cases[] = {
+    {{"--fit"}, 0, "first.png", "tavern", ""},
+    {{"--fit", "--dialogue", "bard"}, 0, "bard.png", "bard", ""},
+    {{"--dialogue", "bard", "--fit"}, 0, "bard.svg", "bard", ""},
+    {{"--fit", "--dialogue", "nope"}, 1, "nope.png", "", "no dialogue \"nope\" in " + Sample("tavern.dia") +
+                                                            " (its dialogues: tavern, bard)"},
+    {{"--dialogue", "Bard"}, 1, "window.png", "", "no dialogue \"Bard\""},
+    {{"--fit"}, 1, "chart.gif", "", "the name must end in .png or .svg"},
+  };
+  for (const TCase& Case : Cases) {
+    const QString Picture = Files.filePath(Case.Picture);
+    QProcess Run;
+    PrepareDesignerRun(Run, Files.path());
+    Run.start(QStringLiteral(VELTRIX_DESIGNER),
+              QStringList{"--screenshot", Picture} + Case.Options + QStringList{Sample("tavern.dia")});
+    ASSERT_TRUE(Run.waitForFinished(60000)) << "the run waited for someone";
+    const QString Errors = QString::fromUtf8(Run.readAllStandardError());
+    SCOPED_TRACE(Case.Options.join(u' ').toStdString() + " " + Case.Picture.toStdString() + ": " +
+                 Errors.toStdString());
+    EXPECT_EQ(Run.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(Run.exitCode(), Case.ExitCode);
+    EXPECT_TRUE(Errors.contains(Case.Error));
+    if (Case.Shown.isEmpty()) {
+      EXPECT_FALSE(QFile::exists(Picture));
+    } else if (Picture.endsWith(".svg")) {
+      QFile Svg(Picture);
+      ASSERT_TRUE(Svg.open(QIODevice::ReadOnly));
+      EXPECT_TRUE(Svg.readAll().contains("<title>" + Case.Shown.toUtf8() + "</title>"));
+    } else {
+      EXPECT_EQ(QImage(Picture).size(), Sizes[Case.Shown]);
+    }
+  }
+
+  QProcess Run;
+  PrepareDesignerRun(Run, Files.path());
+  Run.start(QStringLiteral(VELTRIX_DESIGNER), {"--fit", Sample("tavern.dia")});
+  ASSERT_TRUE(Run.waitForFinished(60000));
+  EXPECT_EQ(Run.exitCode(), 1);
+  EXPECT_TRUE(Run.readAllStandardError().contains("--fit needs --screenshot"));
+}
+
+TEST_F(TMainWindow, ExportPictureWritesTheDialogueOnTheChart)
+{
+  EXPECT_TRUE(Window.FileMenu()->actions().contains(Window.ExportPictureAction()));
+  Window.ExportPictureAction()->trigger();
+  EXPECT_EQ(Dialogs.Messages, QStringList{"no dialogue on the chart"});
+  EXPECT_TRUE(Dialogs.Folders.isEmpty()) << "a file was asked for";
+
+  OpenSample("tavern.dia");
+  Dialogs.Messages.clear();
+  const QString Picture = Files.filePath("tavern.png");
+  Dialogs.Files = {Picture};
+  Window.ExportPictureAction()->trigger();
+  EXPECT_TRUE(Dialogs.Messages.isEmpty()) << Dialogs.Messages.join(u'|').toStdString();
+  QFile Written(Picture);
+  ASSERT_TRUE(Written.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(Written.readAll() == TVeltrixChartPicture(*Window.FlowChart()).ToPng());
+
+  const QString Unwritable = Files.filePath("missing/tavern.svg");
+  Dialogs.Files = {Unwritable};
+  Window.ExportPictureAction()->trigger();
+  ASSERT_EQ(Dialogs.Warnings.size(), 1);
+  EXPECT_TRUE(Dialogs.Warnings[0].startsWith("Failed to export the picture: ")) << Dialogs.Warnings[0].toStdString();
+  EXPECT_TRUE(Dialogs.Warnings[0].contains(Unwritable)) << Dialogs.Warnings[0].toStdString();
+}
 } // namespace
 
 namespace {

@@ -242,6 +242,42 @@ TEST_F(FlowChartZoom, TheOverviewFramesTheVisibleContentAndMovesTheViewToAClick)
   EXPECT_FALSE(Map->isVisible());
 }
 
+TEST_F(FlowChartZoom, TheOverviewTakesAtMostAFifthOfTheCanvasInItsLowerRightCorner)
+{
+  TFlowChartOverview* Map = Frame->Overview();
+  struct TCase
+  {
+    QSize Frame;
+    QSize Largest;
+  } Cases[] = {
+    {{640, 480}, {128, 96}},
+    {{1600, 1000}, {220, 150}},
+    {{2400, 1600}, {220, 150}},
+    {{300, 200}, {60, 40}},
+  };
+  for (const TCase& Case : Cases) {
+    Frame->resize(Case.Frame);
+    Map->UpdatePicture();
+    const QRect Shown = Map->geometry();
+    SCOPED_TRACE(testing::Message() << Case.Frame.width() << " x " << Case.Frame.height() << ": " << Shown.width()
+                                    << " x " << Shown.height());
+    EXPECT_LE(Shown.width(), Case.Largest.width());
+    EXPECT_LE(Shown.height(), Case.Largest.height());
+    // As large as the content's proportions allow.
+    EXPECT_TRUE(Shown.width() == Case.Largest.width() || Shown.height() == Case.Largest.height());
+    const QRectF Content = Map->MappedContent();
+    EXPECT_NEAR(qreal(Shown.width() - 8) / (Shown.height() - 8), Content.width() / Content.height(), 0.1);
+    EXPECT_EQ(Shown.bottomRight(), QPoint(Case.Frame.width() - 25, Case.Frame.height() - 25));
+  }
+
+  // A tall chart gives a narrow map, though not too narrow to hit.
+  Build(Node, nullptr, QPointF(0, 40000));
+  Box()->UpdateContent();
+  Map->UpdatePicture();
+  EXPECT_EQ(Map->height(), 40);
+  EXPECT_EQ(Map->width(), TFlowChartOverview::MinSide);
+}
+
 // Pixels a part paints at a scale, over a transparent picture.
 int PaintedPixels(TFlowChartControl& APart, qreal AScale)
 {

@@ -94,6 +94,16 @@ void TFlowChartBox::UpdateContent()
   FContent->setSceneRect(Items.united(Visible));
 }
 
+void TFlowChartBox::DestroyContent()
+{
+  // The scene drops its index at once before it destroys its items, so that
+  // no item is searched for in the index or taken out of its cells, however
+  // many there are and whether a paint filed them or not. The line layer goes
+  // too (taking an item as large as the chart out of the index costs more
+  // than making a new layer) and comes again with the next line.
+  FContent->clear();
+}
+
 TFlowChartPattern* TFlowChartBox::DropTargetAt(const QPoint& AViewPos) const
 {
   // The scene hands a drag to the topmost enabled item that takes drops.

@@ -4,6 +4,7 @@
 #include "FlowChartFixture.h"
 
 #include <QAction>
+#include <QGraphicsScene>
 #include <QImage>
 #include <QScrollBar>
 #include <QSet>
@@ -260,3 +261,20 @@ TEST(FlowChartLineLayer, TheUnlinkerStillTakesTheMouse)
 }
 
 } // namespace
+
+// Emptying a painted chart takes the line layer with it: the lines of the
+// next chart are drawn all the same.
+TEST(FlowChartLineLayer, LinesOfAChartDrawnAfterAPaintedOneWasEmptiedShow)
+{
+  TLinkedCanvas Canvas;
+  Canvas.Settle();
+  Canvas.Frame->Clear();
+  EXPECT_TRUE(Canvas.Box()->Content()->items().isEmpty());
+  Canvas.X = Canvas.Build(QPointF(40, 40));
+  Canvas.S = Canvas.Build(QPointF(300, 260), Canvas.X);
+  Canvas.X->AttachPattern(Canvas.S);
+  Canvas.Settle();
+  const QList<QPointF> Points = TLinkedCanvas::StraightStart(Canvas.Line(Canvas.X, Canvas.S));
+  ASSERT_GT(Points.size(), 5);
+  EXPECT_EQ(GapsAlong(Canvas, Canvas.Picture(), Points), 0);
+}

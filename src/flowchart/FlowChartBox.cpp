@@ -86,12 +86,23 @@ void TFlowChartBox::UpdateContent()
 {
   if (FLineLayer)
     FLineLayer->FitBounds();
-  const QRectF Items = FContent->itemsBoundingRect();
+  const QRectF Items = ItemsBounds();
   // At least what the view shows with both scroll bars, so that bars shown
   // once do not keep themselves by narrowing the view.
   const QSize Bars(verticalScrollBar()->sizeHint().width(), horizontalScrollBar()->sizeHint().height());
   const QRectF Visible(QPointF(0, 0), QSizeF((size() - Bars).expandedTo(QSize(0, 0))) / Zoom());
   FContent->setSceneRect(Items.united(Visible));
+}
+
+QRectF TFlowChartBox::ItemsBounds() const
+{
+  // Qt's own itemsBoundingRect asks for the items in stacking order, which
+  // sorts every part of every pattern: most of a large chart's drawing went
+  // into that. The order Qt::SortOrder(-1) leaves the index's order alone.
+  QRectF Bounds;
+  for (const QGraphicsItem* Item : FContent->items(Qt::SortOrder(-1)))
+    Bounds |= Item->sceneBoundingRect();
+  return Bounds;
 }
 
 void TFlowChartBox::DestroyContent()
@@ -222,7 +233,7 @@ void TFlowChartBox::FitContent()
 {
   if (FLineLayer)
     FLineLayer->FitBounds();
-  const QRectF Items = FContent->itemsBoundingRect();
+  const QRectF Items = ItemsBounds();
   if (Items.isEmpty())
     return;
   const QSizeF Room = QSizeF(viewport()->size()) - QSizeF(2 * FitMargin, 2 * FitMargin);

@@ -30,6 +30,10 @@ public:
   void RequestContentUpdate();
   void UpdateContent();
 
+  // The area the content's items take, as QGraphicsScene::itemsBoundingRect
+  // gives it, without sorting all items by their stacking order first.
+  QRectF ItemsBounds() const;
+
   // Destroys every item of the content: the patterns, all they own and the
   // lines, with the line layer.
   void DestroyContent();

@@ -67,7 +67,7 @@ void TFlowChartOverview::UpdatePicture()
 {
   FRedraw.stop();
   QGraphicsScene* Content = FBox->Content();
-  FMapped = Content->itemsBoundingRect().united(QRectF(QPointF(0, 0), QSizeF(1, 1)));
+  FMapped = FBox->ItemsBounds().united(QRectF(QPointF(0, 0), QSizeF(1, 1)));
   const QRectF Area = MapArea();
   const QSize Size = size() * devicePixelRatioF();
   if (Size.isEmpty() || Area.isEmpty()) {

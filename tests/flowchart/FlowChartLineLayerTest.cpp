@@ -1,3 +1,4 @@
+#include "flowchart/FlowChartSelection.h"
 #include "flowchart/FlowChartUnlinker.h"
 #include "flowchart/FlowChartZoomControl.h"
 
@@ -277,4 +278,22 @@ TEST(FlowChartLineLayer, LinesOfAChartDrawnAfterAPaintedOneWasEmptiedShow)
   const QList<QPointF> Points = TLinkedCanvas::StraightStart(Canvas.Line(Canvas.X, Canvas.S));
   ASSERT_GT(Points.size(), 5);
   EXPECT_EQ(GapsAlong(Canvas, Canvas.Picture(), Points), 0);
+}
+
+// The content's extent is the one Qt's scene gives, found without its sort.
+TEST(FlowChartLineLayer, ItemsBoundsIsTheScenesItemsBoundingRect)
+{
+  TLinkedCanvas Canvas;
+  const std::function<void(TLinkedCanvas&)> Changes[] = {
+    [](TLinkedCanvas&) {},
+    [](TLinkedCanvas& C) { C.S->UpdateAbsolutePosition(QPointF(2000, 900)); },
+    [](TLinkedCanvas& C) { C.Frame->Selection()->Select(C.X); },
+    [](TLinkedCanvas& C) { C.Frame->Clear(); },
+  };
+  for (const auto& Change : Changes) {
+    Change(Canvas);
+    Canvas.Settle();
+    EXPECT_EQ(Canvas.Box()->ItemsBounds(), Canvas.Box()->Content()->itemsBoundingRect());
+  }
+  EXPECT_TRUE(Canvas.Box()->ItemsBounds().isNull());
 }

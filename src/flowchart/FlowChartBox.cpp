@@ -46,6 +46,11 @@ TFlowChartBox::TFlowChartBox(TFlowChartFrame* AFrame)
   setTransformationAnchor(QGraphicsView::NoAnchor);
   setResizeAnchor(QGraphicsView::NoAnchor);
   FContent->setSceneRect(0, 0, 1, 1);
+  // Qt deepens its index with the number of items (18 levels for the parts
+  // of a 10,000-item chart) and files an item in every cell its box meets:
+  // that tree took most of the designer's memory and seconds to fill at the
+  // first paint. 4,096 cells keep look-ups short at any size.
+  FContent->setBspTreeDepth(12);
 }
 
 TFlowChartBox::~TFlowChartBox()

@@ -1,8 +1,8 @@
 // Draws generated dialogues of 1,000, 10,000 and 20,000 items on the authoring
-// chart: loading a dialogue onto the chart, emptying it, switching the
-// language, moving a pattern, repainting the view zoomed out to fit while it
-// pans; and the designer's window opening a dialogue
-// file of 1,000 and 10,000 items and closing it.
+// chart: loading a dialogue onto the chart, emptying it (before and after a
+// paint), switching the language, moving a pattern, repainting the view zoomed
+// out to fit while it pans; and the designer's window opening a dialogue file
+// of 1,000 and 10,000 items and closing it.
 //
 //   chart_bench [--benchmark_filter=...]
 //
@@ -99,6 +99,27 @@ void BM_ClearFlowChart(benchmark::State& AState)
     AState.SkipWithError("the chart was not emptied");
 }
 BENCHMARK(BM_ClearFlowChart)->Apply(ChartSizes)->Iterations(1);
+
+// The same after the chart was painted once, as in the designer, so that the
+// scene's index holds every item when the chart is emptied.
+void BM_ClearFlowChartPainted(benchmark::State& AState)
+{
+  TChart Chart(static_cast<int>(AState.range(0)));
+  SetItemsCounter(AState, Chart);
+  TFlowChartBox* Box = Chart.Frame->FlowChart()->FlowChartBox();
+  QImage Picture(Box->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : AState) {
+    AState.PauseTiming();
+    if (Chart.IsEmpty())
+      Chart.Frame->LoadDialogue(Chart.Dialogue());
+    Box->viewport()->render(&Picture);
+    AState.ResumeTiming();
+    Chart.Frame->ClearFlowChart();
+  }
+  if (!Chart.IsEmpty())
+    AState.SkipWithError("the chart was not emptied");
+}
+BENCHMARK(BM_ClearFlowChartPainted)->Apply(ChartSizes)->Iterations(1);
 
 // en-us and de-de in turn: every pattern's text is looked up again.
 void BM_SwitchLanguage(benchmark::State& AState)

@@ -84,6 +84,11 @@ TFlowChartBox::TFlowChartBox(TFlowChartFrame* AFrame)
   setTransformationAnchor(QGraphicsView::NoAnchor);
   setResizeAnchor(QGraphicsView::NoAnchor);
   FContent->setSceneRect(0, 0, 1, 1);
+  // Qt deepens its index with the number of items (18 levels for the parts
+  // of a 10,000-item chart) and files an item in every cell its box meets:
+  // that tree took most of the designer's memory and seconds to fill at the
+  // first paint. 4,096 cells keep look-ups short at any size.
+  FContent->setBspTreeDepth(12);
 }
 
 TFlowChartBox::~TFlowChartBox()
@@ -124,12 +129,33 @@ void TFlowChartBox::UpdateContent()
 {
   if (FLineLayer)
     FLineLayer->FitBounds();
-  const QRectF Items = FContent->itemsBoundingRect();
+  const QRectF Items = ItemsBounds();
   // At least what the view shows with both scroll bars, so that bars shown
   // once do not keep themselves by narrowing the view.
   const QSize Bars(verticalScrollBar()->sizeHint().width(), horizontalScrollBar()->sizeHint().height());
   const QRectF Visible(QPointF(0, 0), QSizeF((size() - Bars).expandedTo(QSize(0, 0))) / Zoom());
   FContent->setSceneRect(Items.united(Visible));
+}
+
+QRectF TFlowChartBox::ItemsBounds() const
+{
+  // Qt's own itemsBoundingRect asks for the items in stacking order, which
+  // sorts every part of every pattern: most of a large chart's drawing went
+  // into that. The order Qt::SortOrder(-1) leaves the index's order alone.
+  QRectF Bounds;
+  for (const QGraphicsItem* Item : FContent->items(Qt::SortOrder(-1)))
+    Bounds |= Item->sceneBoundingRect();
+  return Bounds;
+}
+
+void TFlowChartBox::DestroyContent()
+{
+  // The scene drops its index at once before it destroys its items, so that
+  // no item is searched for in the index or taken out of its cells, however
+  // many there are and whether a paint filed them or not. The line layer goes
+  // too (taking an item as large as the chart out of the index costs more
+  // than making a new layer) and comes again with the next line.
+  FContent->clear();
 }
 
 TFlowChartPattern* TFlowChartBox::DropTargetAt(const QPoint& AViewPos) const
@@ -250,7 +276,7 @@ void TFlowChartBox::FitContent()
 {
   if (FLineLayer)
     FLineLayer->FitBounds();
-  const QRectF Items = FContent->itemsBoundingRect();
+  const QRectF Items = ItemsBounds();
   if (Items.isEmpty())
     return;
   const QSizeF Room = QSizeF(viewport()->size()) - QSizeF(2 * FitMargin, 2 * FitMargin);

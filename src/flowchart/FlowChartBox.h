@@ -30,6 +30,14 @@ public:
   void RequestContentUpdate();
   void UpdateContent();
 
+  // The area the content's items take, as QGraphicsScene::itemsBoundingRect
+  // gives it, without sorting all items by their stacking order first.
+  QRectF ItemsBounds() const;
+
+  // Destroys every item of the content: the patterns, all they own and the
+  // lines, with the line layer.
+  void DestroyContent();
+
   // The pattern that would receive a drag at a point of the view, or null if
   // the point is over the empty canvas.
   TFlowChartPattern* DropTargetAt(const QPoint& AViewPos) const;

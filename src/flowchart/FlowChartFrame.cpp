@@ -17,6 +17,7 @@
 #include <QGraphicsScene>
 #include <QLabel>
 #include <QMetaProperty>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 
 namespace {
@@ -329,13 +330,18 @@ void TFlowChartFrame::BoxDragDrop(QObject* ASource, const QPointF& APoint)
 
 void TFlowChartFrame::Clear()
 {
-  // A handler run by a destructor may clear again: what is gone by then, or
-  // is being destroyed further up, is left alone.
-  QList<QPointer<TFlowChartPattern>> Patterns;
   // The scene polishes new items and files them in its index through calls it
   // posts to itself; an item that goes before those ran is searched for among
   // all the others waiting. Running them now lets each item leave at once.
   QCoreApplication::sendPostedEvents(FBox->Content(), QEvent::MetaCall);
+  if (!FClearing) {
+    const QScopedValueRollback Clearing(FClearing, true);
+    FBox->DestroyContent();
+    return;
+  }
+  // A handler run by a destructor cleared again: what is gone by then, or is
+  // being destroyed further up, is left alone.
+  QList<QPointer<TFlowChartPattern>> Patterns;
   for (QObject* Child : FBox->children())
     if (auto* Pattern = qobject_cast<TFlowChartPattern*>(Child))
       Patterns.append(Pattern);

@@ -136,6 +136,7 @@ private:
   TFlowChartManagerInterface* FManagerInterface = nullptr;
   TFlowChartPolicy* FPolicy = nullptr;
   const QList<QIcon>* FImages = nullptr;
+  bool FClearing = false;
   int FLineUpdateHolds = 0;
   QHash<const TFlowChartPattern*, QPointer<TFlowChartPattern>> FDeferredLineUpdates;
   QHash<const QObject*, TFlowChartPattern*> FPatternsByInstance;

@@ -94,7 +94,7 @@ bool TFlowChartOverview::FitIntoBounds()
 void TFlowChartOverview::UpdatePicture()
 {
   QGraphicsScene* Content = FBox->Content();
-  FMapped = Content->itemsBoundingRect().united(QRectF(QPointF(0, 0), QSizeF(1, 1)));
+  FMapped = FBox->ItemsBounds().united(QRectF(QPointF(0, 0), QSizeF(1, 1)));
   FitIntoBounds();
   FRedraw.stop();
   const QRectF Area = MapArea();

@@ -1,9 +1,11 @@
+#include "flowchart/FlowChartSelection.h"
 #include "flowchart/FlowChartUnlinker.h"
 #include "flowchart/FlowChartZoomControl.h"
 
 #include "FlowChartFixture.h"
 
 #include <QAction>
+#include <QGraphicsScene>
 #include <QImage>
 #include <QScrollBar>
 #include <QSet>
@@ -260,3 +262,38 @@ TEST(FlowChartLineLayer, TheUnlinkerStillTakesTheMouse)
 }
 
 } // namespace
+
+// Emptying a painted chart takes the line layer with it: the lines of the
+// next chart are drawn all the same.
+TEST(FlowChartLineLayer, LinesOfAChartDrawnAfterAPaintedOneWasEmptiedShow)
+{
+  TLinkedCanvas Canvas;
+  Canvas.Settle();
+  Canvas.Frame->Clear();
+  EXPECT_TRUE(Canvas.Box()->Content()->items().isEmpty());
+  Canvas.X = Canvas.Build(QPointF(40, 40));
+  Canvas.S = Canvas.Build(QPointF(300, 260), Canvas.X);
+  Canvas.X->AttachPattern(Canvas.S);
+  Canvas.Settle();
+  const QList<QPointF> Points = TLinkedCanvas::StraightStart(Canvas.Line(Canvas.X, Canvas.S));
+  ASSERT_GT(Points.size(), 5);
+  EXPECT_EQ(GapsAlong(Canvas, Canvas.Picture(), Points), 0);
+}
+
+// The content's extent is the one Qt's scene gives, found without its sort.
+TEST(FlowChartLineLayer, ItemsBoundsIsTheScenesItemsBoundingRect)
+{
+  TLinkedCanvas Canvas;
+  const std::function<void(TLinkedCanvas&)> Changes[] = {
+    [](TLinkedCanvas&) {},
+    [](TLinkedCanvas& C) { C.S->UpdateAbsolutePosition(QPointF(2000, 900)); },
+    [](TLinkedCanvas& C) { C.Frame->Selection()->Select(C.X); },
+    [](TLinkedCanvas& C) { C.Frame->Clear(); },
+  };
+  for (const auto& Change : Changes) {
+    Change(Canvas);
+    Canvas.Settle();
+    EXPECT_EQ(Canvas.Box()->ItemsBounds(), Canvas.Box()->Content()->itemsBoundingRect());
+  }
+  EXPECT_TRUE(Canvas.Box()->ItemsBounds().isNull());
+}

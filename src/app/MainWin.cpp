@@ -114,6 +114,8 @@ TMainWin::TMainWin(QWidget* AParent)
   BuildViewMenu();
   connect(FTabControl, &QTabWidget::currentChanged, this, [this] { ReportingErrors([this] { TabControl1Change(); }); });
   connect(FFlowChart, &TVeltrixDialogueFlowChartFrame::ModifiedChanged, this, [this] { UpdateTitle(); });
+  connect(FFlowChart, &TVeltrixDialogueFlowChartFrame::PlayRequested, this,
+          [this](TVeltrixDialogueItem* AItem) { ReportingErrors([&] { PlayFrom(AItem); }); });
   FProblemsCount = new QLabel(this);
   statusBar()->addPermanentWidget(FProblemsCount);
   connect(FFlowChart->Problems(), &TVeltrixProblemsPanel::Refreshed, this,
@@ -501,6 +503,16 @@ void TMainWin::MenuItem7Click()
     TabControl1Change();
   else
     FTabControl->setCurrentWidget(FTbItmTest);
+}
+
+void TMainWin::PlayFrom(TVeltrixDialogueItem* AItem)
+{
+  {
+    // Showing the tab would start the run from the beginning.
+    const QSignalBlocker Quiet(FTabControl);
+    FTabControl->setCurrentWidget(FTbItmTest);
+  }
+  FOutput->ShowDialogueFrom(AItem);
 }
 
 void TMainWin::FindClick()

@@ -12,6 +12,7 @@ class QTabWidget;
 class QToolBar;
 class QToolButton;
 class TVeltrixDialogueFlowChartFrame;
+class TVeltrixDialogueItem;
 class TVeltrixDialogueSandboxFrame;
 
 // The designer's one window: menu, tool bar and the tabs "Authoring" (the
@@ -73,6 +74,8 @@ public:
   void SaveClick();
   void MenuItem5Click();
   void MenuItem7Click();
+  // The sandbox tab, playing the chart's dialogue from AItem on.
+  void PlayFrom(TVeltrixDialogueItem* AItem);
   // Edit > Find: the find bar over the chart, on the Authoring tab.
   void FindClick();
   void TabControl1Change();

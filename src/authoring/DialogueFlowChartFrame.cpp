@@ -176,6 +176,13 @@ void TVeltrixDialogueFlowChartFrame::BuildLayout()
   FFlowChart->Selection()->OnDelete = [this](const QList<TFlowChartPattern*>& APatterns) {
     ReportingErrors([&] { DeleteSelection(APatterns); });
   };
+  FFlowChart->Selection()->OnActivate = [this](TFlowChartPattern* APattern) {
+    ReportingErrors([&] { EditPattern(APattern); });
+  };
+  connect(FFlowChart->FlowChartBox(), &TFlowChartBox::ContextMenuRequested, this,
+          [this](TFlowChartPattern* APattern, const QPointF& APoint, const QPoint& AGlobalPos) {
+            ReportingErrors([&] { ShowContextMenu(APattern, APoint, AGlobalPos); });
+          });
   FSplitter1->setStretchFactor(0, 1);
   FSplitter1->setStretchFactor(1, 0);
   FSplitter1->setCollapsible(0, false);
@@ -642,8 +649,7 @@ bool TVeltrixDialogueFlowChartFrame::SelectElement(TVeltrixDialogue* ADialogue, 
   // The content must span the pattern before the view can centre it.
   FFlowChart->FlowChartBox()->UpdateContent();
   FFlowChart->FlowChartBox()->centerOn(Pattern);
-  if (auto* Editable = qobject_cast<TFlowChartDialoguePattern*>(Pattern))
-    DoEditButtonClick(Editable->EditButton());
+  EditPattern(Pattern);
   return true;
 }
 

@@ -22,6 +22,7 @@
 class QAction;
 class QComboBox;
 class QLineEdit;
+class QMenu;
 class QSplitter;
 class QUndoStack;
 class TFlowChartButton;
@@ -215,6 +216,22 @@ public:
   // Deletes the elements of the selected patterns that may be deleted, after
   // one question naming how many; one undo step.
   void DeleteSelection(const QList<TFlowChartPattern*>& APatterns);
+
+  // --- context menus and keys (DialogueChartMenus.cpp)
+  // The menu of APattern ("Edit", "Delete", "Add item below", "Play from
+  // here") and of the empty chart at the content point APoint ("Add
+  // dialogue"); the caller owns and shows it. Each entry is enabled where its
+  // command applies.
+  QMenu* PatternMenu(TFlowChartPattern* APattern);
+  QMenu* CanvasMenu(const QPointF& APoint);
+  // Opens APattern's element in the editor, as its edit button does.
+  void EditPattern(TFlowChartPattern* APattern);
+  // Whether the chart's rules let a new item hang below APattern.
+  bool CanAddItemBelow(TFlowChartPattern* APattern) const;
+  // Creates an item below APattern as dropping the "Item" template on it does.
+  void AddItemBelow(TFlowChartPattern* APattern);
+  // Creates a dialogue as dropping the "Dialogue" template at the content point APoint does.
+  void AddDialogueAt(const QPointF& APoint);
   // Runs the matching update for every pattern on the chart.
   void RefreshPatterns();
   // Runs the matching update for each of APatterns, rebuilding the structure tree once.
@@ -259,6 +276,8 @@ signals:
   void SystemChanged();
   // Another system, or none, is on show: after New, Open and Cleanup.
   void SystemShown();
+  // The author asks to play the dialogue from AItem on ("Play from here").
+  void PlayRequested(TVeltrixDialogueItem* AItem);
 
 private:
   // Rebuilds the manager's tree, or, while tree updates are held, once the
@@ -270,6 +289,8 @@ private:
   TFlowChartContainerPattern* BuildElementPattern(QObject* AParent, const QMetaObject* AClass,
                                                   TVeltrixDialogueCustomItem* AElement);
   void BuildLayout();
+  // Shows PatternMenu or CanvasMenu at AGlobalPos and runs the chosen entry.
+  void ShowContextMenu(TFlowChartPattern* APattern, const QPointF& APoint, const QPoint& AGlobalPos);
   TFlowChartPattern* AddTemplatePattern(TFlowChartPattern* APattern, const QString& AID,
                                         const QMetaObject* AOwnerClass);
   void WireClicks(TFlowChartPattern* APattern);

@@ -162,23 +162,48 @@ void TVeltrixDialogueSandboxFrame::ReleaseCopy()
   }
 }
 
-void TVeltrixDialogueSandboxFrame::ShowDialogue(TVeltrixDialogue* ADialogue)
+TVeltrixDialogue* TVeltrixDialogueSandboxFrame::PrepareCopy(TVeltrixDialogue* ADialogue)
 {
   Clear();
   ReleaseCopy();
   if (!ADialogue || !ADialogue->DialogueSystem())
-    return;
+    return nullptr;
   FCloned = ADialogue->DialogueSystem()->Clone(this);
   ForgetUIElements(FCloned);
   FDialogue = FCloned->FindDialogue(ADialogue->Ident());
   if (!FDialogue)
-    return;
+    return nullptr;
   Attach(FCloned);
   FState->RegisterWith(FCloned);
-  if (FDialogue->Items()->Count() == 0)
-    NoteEmptyDialogue(FDialogue);
+  return FDialogue;
+}
+
+void TVeltrixDialogueSandboxFrame::ShowDialogue(TVeltrixDialogue* ADialogue)
+{
+  TVeltrixDialogue* Copy = PrepareCopy(ADialogue);
+  if (!Copy)
+    return;
+  if (Copy->Items()->Count() == 0)
+    NoteEmptyDialogue(Copy);
   else
-    FDialogue->Start();
+    Copy->Start();
+}
+
+void TVeltrixDialogueSandboxFrame::ShowDialogueFrom(TVeltrixDialogueItem* AItem)
+{
+  TVeltrixDialogue* Original = AItem ? AItem->Dialogue() : nullptr;
+  TVeltrixDialogue* Copy = PrepareCopy(Original);
+  if (!Copy)
+    return;
+  // The copy keeps the order of the items, so their positions find it even
+  // where identifiers repeat.
+  QList<int> Positions;
+  for (TVeltrixDialogueItem* Item = AItem; Item; Item = qobject_cast<TVeltrixDialogueItem*>(Item->Parent()))
+    Positions.prepend(Item->Index());
+  TVeltrixDialogueItem* Found = nullptr;
+  for (int Position : std::as_const(Positions))
+    Found = (Found ? static_cast<TVeltrixDialogueParentItem*>(Found) : Copy)->Items()->Item(Position);
+  Copy->StartAt(Found);
 }
 
 void TVeltrixDialogueSandboxFrame::Clear()

@@ -10,6 +10,7 @@ class QPlainTextEdit;
 class QPushButton;
 class TVeltrixActivityIndicator;
 class TVeltrixDialogue;
+class TVeltrixDialogueItem;
 class TVeltrixDialogueSandboxAnswer;
 class TVeltrixDialogueSystem;
 class TVeltrixPropertyBag;
@@ -31,6 +32,8 @@ public:
   // Releases the previous copy and plays a new copy of ADialogue's system;
   // without a dialogue the sandbox stays empty.
   void ShowDialogue(TVeltrixDialogue* ADialogue);
+  // As ShowDialogue for AItem's dialogue, but the run starts at (the copy of) AItem.
+  void ShowDialogueFrom(TVeltrixDialogueItem* AItem);
   // Hides the boxes, the answers and Skip.
   void Clear();
 
@@ -73,6 +76,9 @@ private:
   void ShowInBox(TVeltrixDialogueItem* AItem, QFrame* ABox, QLabel* ALabel, QLabel* ANameLabel);
   void ShowTimeoutIndicator(QObject* AControl, bool AShow);
   void ReleaseCopy();
+  // Releases the previous copy and makes a new one of ADialogue's system,
+  // ready to play; the copy of ADialogue, or null.
+  TVeltrixDialogue* PrepareCopy(TVeltrixDialogue* ADialogue);
 
   QLabel* FQuestionLabel;
   QFrame* FQuestionTemplate;

@@ -39,6 +39,10 @@ public:
   virtual void Skip(bool ASingleSkip);
   // Makes AItem (a reference: the item it names) the current item and starts it.
   virtual void StartItem(TVeltrixDialogueItem* AItem);
+  // Starts the dialogue as Start does, except that it announces AItem (a
+  // reference: the item it names), at any depth, as its only first item:
+  // playback picks up there, as if it had reached that item.
+  void StartAt(TVeltrixDialogueItem* AItem);
   // The host's answer choice: continues behind the chosen answer.
   virtual void SelectItem(TVeltrixDialogueItem* AItem);
 
@@ -56,6 +60,8 @@ private:
   friend class TVeltrixDialogueItem;
 
   static quint64 NextRun();
+  // AItem, or the item a reference names; raises for an item playback cannot start here.
+  TVeltrixDialogueItem* PlayableItem(TVeltrixDialogueItem* AItem) const;
 
   // Weak links: an item freed during playback must not leave a dangling pointer here.
   QPointer<TVeltrixDialogueItem> FCurrentItem;

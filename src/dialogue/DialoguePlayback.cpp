@@ -36,7 +36,7 @@ void TVeltrixDialogue::Start()
   Notify(DialogueSystem(), &TVeltrixDialogueSystem::OnStartDialogue, this, GetAvailableItems());
 }
 
-void TVeltrixDialogue::StartItem(TVeltrixDialogueItem* AItem)
+TVeltrixDialogueItem* TVeltrixDialogue::PlayableItem(TVeltrixDialogueItem* AItem) const
 {
   if (!AItem)
     throw EVeltrixDialogueException(QStringLiteral("invalid dialogue item - empty"));
@@ -47,6 +47,20 @@ void TVeltrixDialogue::StartItem(TVeltrixDialogueItem* AItem)
     if (!AItem)
       throw EVeltrixDialogueException(QStringLiteral("invalid dialogue item - reference not found"));
   }
+  return AItem;
+}
+
+void TVeltrixDialogue::StartAt(TVeltrixDialogueItem* AItem)
+{
+  TVeltrixDialogueItem* First = PlayableItem(AItem);
+  FStarted = true;
+  FPaused = false;
+  Notify(DialogueSystem(), &TVeltrixDialogueSystem::OnStartDialogue, this, TVeltrixDialogueItems{First});
+}
+
+void TVeltrixDialogue::StartItem(TVeltrixDialogueItem* AItem)
+{
+  AItem = PlayableItem(AItem);
   if (AItem == FCurrentItem)
     return;
 

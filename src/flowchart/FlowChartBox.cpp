@@ -5,7 +5,9 @@
 #include "flowchart/FlowChartFrame.h"
 #include "flowchart/FlowChartLineLayer.h"
 #include "flowchart/FlowChartPattern.h"
+#include "flowchart/FlowChartSelection.h"
 
+#include <QContextMenuEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QGraphicsItem>
@@ -364,6 +366,23 @@ void TFlowChartBox::mouseReleaseEvent(QMouseEvent* AEvent)
   if (!(AEvent->buttons() & (Qt::MiddleButton | Qt::LeftButton)))
     EndPanning();
   AEvent->accept();
+}
+
+void TFlowChartBox::contextMenuEvent(QContextMenuEvent* AEvent)
+{
+  TFlowChartSelection* Selection = FFrame->Selection();
+  TFlowChartPattern* Pattern = nullptr;
+  QPointF At = mapToScene(AEvent->pos());
+  if (AEvent->reason() == QContextMenuEvent::Keyboard && !Selection->IsEmpty()) {
+    Pattern = Selection->Patterns().first();
+    At = Pattern->sceneBoundingRect().center();
+  } else {
+    Pattern = Selection->PatternAt(At);
+  }
+  Selection->SelectForAction(Pattern);
+  const QPoint Global = viewport()->mapToGlobal(mapFromScene(At));
+  AEvent->accept();
+  emit ContextMenuRequested(Pattern, At, Global);
 }
 
 void TFlowChartBox::keyPressEvent(QKeyEvent* AEvent)

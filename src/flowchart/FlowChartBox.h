@@ -3,6 +3,8 @@
 #include <QGraphicsView>
 #include <QPointer>
 
+Q_MOC_INCLUDE("flowchart/FlowChartPattern.h")
+
 class TFlowChartFrame;
 class TFlowChartLineLayer;
 class TFlowChartPattern;
@@ -83,6 +85,10 @@ signals:
   void VisibleContentChanged();
   // The content's extent was brought up to date after patterns or lines changed.
   void ContentUpdated();
+  // The author asks for a context menu at the content point APoint, over
+  // APattern (selected for the menu's actions by then) or over the empty
+  // canvas (null); AGlobalPos is where the menu shows on screen.
+  void ContextMenuRequested(TFlowChartPattern* APattern, const QPointF& APoint, const QPoint& AGlobalPos);
 
 protected:
   void dragEnterEvent(QDragEnterEvent* AEvent) override;
@@ -96,6 +102,9 @@ protected:
   void mousePressEvent(QMouseEvent* AEvent) override;
   void mouseMoveEvent(QMouseEvent* AEvent) override;
   void mouseReleaseEvent(QMouseEvent* AEvent) override;
+  // A right click, or the menu key, asks for a context menu; from the
+  // keyboard it is about the first selected pattern, if there is one.
+  void contextMenuEvent(QContextMenuEvent* AEvent) override;
   void keyPressEvent(QKeyEvent* AEvent) override;
   void keyReleaseEvent(QKeyEvent* AEvent) override;
   void focusOutEvent(QFocusEvent* AEvent) override;

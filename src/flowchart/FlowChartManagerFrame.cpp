@@ -1,9 +1,11 @@
 #include "flowchart/FlowChartManagerFrame.h"
 
 #include "core/UnhandledError.h"
+#include "flowchart/FlowChartBox.h"
 #include "flowchart/FlowChartEditorFrame.h"
 #include "flowchart/FlowChartFrame.h"
 #include "flowchart/FlowChartPattern.h"
+#include "flowchart/FlowChartSelection.h"
 #include "flowchart/FlowChartTreeViewItem.h"
 
 #include <QTabBar>
@@ -45,6 +47,8 @@ TFlowChartManagerFrame::TFlowChartManagerFrame(QWidget* AParent)
   // A double click opens the pattern; branches open and close by their arrows only.
   FTreeView->setExpandsOnDoubleClick(false);
   FTreeViewTab->layout()->addWidget(FTreeView);
+  connect(FTreeView, &QTreeWidget::itemClicked, this,
+          [this](QTreeWidgetItem* AItem) { ReportingErrors([&] { ShowItem(AItem); }); });
   connect(FTreeView, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* AItem) {
     try {
       OpenItem(AItem);
@@ -113,6 +117,21 @@ void TFlowChartManagerFrame::AddPattern(QTreeWidgetItem* AParent, TFlowChartPatt
     AddPattern(Item, Attached);
   for (TFlowChartPattern* Contained : APattern->Contained())
     AddPattern(Item, Contained);
+}
+
+void TFlowChartManagerFrame::ShowItem(QTreeWidgetItem* AItem)
+{
+  auto* Item = dynamic_cast<TFlowChartTreeViewItem*>(AItem);
+  TFlowChartPattern* Pattern = Item ? Item->Pattern() : nullptr;
+  if (!Pattern || Pattern->IsDestroying() || !FFlowChart)
+    return;
+  TFlowChartSelection* Selection = FFlowChart->Selection();
+  Selection->Clear();
+  Selection->Select(Pattern);
+  // The content must span the pattern before the view can centre it.
+  TFlowChartBox* Box = FFlowChart->FlowChartBox();
+  Box->UpdateContent();
+  Box->centerOn(Pattern);
 }
 
 void TFlowChartManagerFrame::OpenItem(QTreeWidgetItem* AItem)

@@ -16,8 +16,8 @@ class TFlowChartPattern;
 
 // The side panel of the flowchart component: the tabs "Templates" and "Edit"
 // for the application's palette and property editor, and "Structure", a tree
-// of the patterns of a canvas. A double click on a pattern's item opens it in
-// the editor.
+// of the patterns of a canvas. A click on a pattern's item selects the
+// pattern and centres the canvas on it; a double click opens it in the editor.
 class TFlowChartManagerFrame : public QFrame, public TFlowChartManagerInterface
 {
   Q_OBJECT
@@ -44,6 +44,9 @@ public:
   // patterns in ownership order, each followed by its attached and then its
   // contained patterns; a pattern reached twice is listed once.
   void UpdateTreeView() override;
+  // The click action: the item's pattern becomes the canvas's selection and
+  // shows at the middle of the view.
+  void ShowItem(QTreeWidgetItem* AItem);
   // The double-click action: shows the "Edit" page and loads the item's pattern.
   void OpenItem(QTreeWidgetItem* AItem);
 

@@ -2,6 +2,7 @@
 
 #include "flowchart/FlowChartBox.h"
 #include "flowchart/FlowChartFrame.h"
+#include "flowchart/FlowChartGrid.h"
 #include "flowchart/FlowChartPattern.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPen>
 #include <QRubberBand>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -135,35 +137,61 @@ bool TFlowChartSelection::ClickAt(const QPointF& APoint, bool AControl)
   TFlowChartPattern* Pattern = PatternAt(APoint);
   if (!Pattern)
     return false;
-  if (AControl) {
+  if (AControl)
     Toggle(Pattern);
-  } else if (!Contains(Pattern)) {
-    // A selected pattern keeps the others: dragging it moves them all.
-    Clear();
-    Select(Pattern);
-  }
+  else
+    SelectForAction(Pattern); // dragging a selected pattern moves them all
   return true;
+}
+
+void TFlowChartSelection::SelectForAction(TFlowChartPattern* APattern)
+{
+  if (!APattern || Contains(APattern))
+    return;
+  Clear();
+  Select(APattern);
+}
+
+bool TFlowChartSelection::TravelsWithSelectedOwner(const TFlowChartPattern* APattern) const
+{
+  for (QObject* Up = APattern->parent(); Up; Up = Up->parent())
+    if (auto* Owner = qobject_cast<TFlowChartPattern*>(Up); Owner && Contains(Owner))
+      return true;
+  return false;
 }
 
 void TFlowChartSelection::MoveAlong(TFlowChartPattern* APattern, const QPointF& ADelta)
 {
   if (FMovingAlong || !Contains(APattern) || ADelta.isNull())
     return;
-  FMovingAlong = true;
+  const QScopedValueRollback Moving(FMovingAlong, true);
   // A pattern moves its owned patterns with it: those travel once, with their
   // topmost selected owner.
-  const auto Carried = [this, APattern](const TFlowChartPattern* P) {
-    for (QObject* Up = P->parent(); Up; Up = Up->parent())
-      if (auto* Owner = qobject_cast<TFlowChartPattern*>(Up); Owner && (Owner == APattern || Contains(Owner)))
-        return true;
-    return false;
-  };
-  if (Carried(APattern))
+  const bool Carried = TravelsWithSelectedOwner(APattern);
+  if (Carried)
     APattern->TranslatePosition(-ADelta);
   for (TFlowChartPattern* Pattern : Patterns())
-    if ((Pattern != APattern || Carried(APattern)) && !Carried(Pattern))
+    if ((Pattern != APattern || Carried) && !TravelsWithSelectedOwner(Pattern))
       Pattern->TranslatePosition(ADelta);
-  FMovingAlong = false;
+}
+
+void TFlowChartSelection::MoveSelected(const QPointF& ADelta)
+{
+  if (FMovingAlong || ADelta.isNull())
+    return;
+  const QScopedValueRollback Moving(FMovingAlong, true);
+  TFlowChartPattern* Shown = nullptr;
+  for (TFlowChartPattern* Pattern : Patterns())
+    if (Pattern->IsMoveable() && !TravelsWithSelectedOwner(Pattern)) {
+      Pattern->TranslatePosition(ADelta);
+      Shown = Shown ? Shown : Pattern;
+    }
+  if (!Shown)
+    return;
+  // The view follows the selection the keys move.
+  TFlowChartBox* Box = FFrame->FlowChartBox();
+  Box->UpdateContent();
+  Box->ensureVisible(Shown);
 }
 
 void TFlowChartSelection::DeleteSelected()
@@ -171,6 +199,13 @@ void TFlowChartSelection::DeleteSelected()
   const QList<TFlowChartPattern*> Selected = Patterns();
   if (!Selected.isEmpty() && OnDelete)
     OnDelete(Selected);
+}
+
+void TFlowChartSelection::ActivateSelected()
+{
+  const QList<TFlowChartPattern*> Selected = Patterns();
+  if (!Selected.isEmpty() && OnActivate)
+    OnActivate(Selected.first());
 }
 
 bool TFlowChartSelection::MouseEvent(QEvent* AEvent)
@@ -211,15 +246,42 @@ bool TFlowChartSelection::MouseEvent(QEvent* AEvent)
   }
 }
 
+QPointF TFlowChartSelection::ArrowStep(const QKeyEvent* AEvent) const
+{
+  const Qt::KeyboardModifiers Held = AEvent->modifiers() & ~Qt::KeypadModifier;
+  if (Held != Qt::NoModifier && Held != Qt::ShiftModifier)
+    return QPointF();
+  const qreal Step = FFrame->FlowChartGrid()->Spacing() * (Held == Qt::ShiftModifier ? 10 : 1);
+  switch (AEvent->key()) {
+  case Qt::Key_Left: return QPointF(-Step, 0);
+  case Qt::Key_Right: return QPointF(Step, 0);
+  case Qt::Key_Up: return QPointF(0, -Step);
+  case Qt::Key_Down: return QPointF(0, Step);
+  default: return QPointF();
+  }
+}
+
 bool TFlowChartSelection::KeyEvent(QEvent* AEvent)
 {
-  const int Key = static_cast<QKeyEvent*>(AEvent)->key();
-  if (IsEmpty() || (Key != Qt::Key_Escape && Key != Qt::Key_Delete))
+  auto* Key = static_cast<QKeyEvent*>(AEvent);
+  // Without a selection the keys keep their usual work (arrows scroll).
+  if (IsEmpty())
     return false;
-  if (Key == Qt::Key_Escape)
-    Clear();
-  else
-    DeleteSelected();
+  switch (Key->key()) {
+  case Qt::Key_Escape: Clear(); return true;
+  case Qt::Key_Delete: DeleteSelected(); return true;
+  case Qt::Key_Return:
+  case Qt::Key_Enter:
+    if ((Key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+      return false;
+    ActivateSelected();
+    return true;
+  default: break;
+  }
+  const QPointF Step = ArrowStep(Key);
+  if (Step.isNull())
+    return false;
+  MoveSelected(Step);
   return true;
 }
 

@@ -777,3 +777,25 @@ TEST_F(TMainWindow, ClipboardKeysActOnTheChartAndLeaveTextFieldsTheirs)
   EndGesture();
   EXPECT_TRUE(Window.UndoAction()->text().startsWith("Undo Duplicate f_hello-")) << Window.UndoAction()->text().toStdString();
 }
+
+TEST_F(TMainWindow, PlayFromHereShowsTheSandboxStartingAtTheItem)
+{
+  OpenSample("tavern.dia");
+  TFlowChartPattern* Pour = Window.FlowChart()->FindPatternByIdent(QStringLiteral("f_pour"));
+  ASSERT_NE(Pour, nullptr);
+  const std::unique_ptr<QMenu> Menu(Window.FlowChart()->PatternMenu(Pour));
+  QAction* Play = nullptr;
+  for (QAction* Action : Menu->actions())
+    if (Action->text() == "Play from here")
+      Play = Action;
+  ASSERT_NE(Play, nullptr);
+  Play->trigger();
+
+  EXPECT_EQ(Window.TabControl()->currentWidget(), Window.SandboxTab());
+  EXPECT_EQ(Window.Output()->FlowLabel()->text(), "Greta pours a foaming ale.");
+  const QStringList Lines = Transcript(Window);
+  ASSERT_GE(Lines.size(), 2);
+  EXPECT_EQ(Lines[0], "OnStart.Dialogue: tavern");
+  EXPECT_EQ(Lines[1], "OnBegin.Item: f_pour (flow) text=\"Greta pours a foaming ale.\"");
+  EXPECT_FALSE(Window.FlowChart()->CurrentDialogue()->Started());
+}

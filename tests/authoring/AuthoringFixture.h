@@ -16,6 +16,7 @@
 #include "flowchart/FlowChartInputRows.h"
 #include "flowchart/FlowChartLine.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QEvent>
 #include <gtest/gtest.h>
@@ -85,6 +86,22 @@ public:
   }
 
   static void FlushDeferredDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+  // The step of a gesture on the chart is recorded once the event that made it is handled.
+  static void EndGesture()
+  {
+    FlushDeferredDeletes();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+  }
+
+  // The whole system as its file holds it.
+  QByteArray SavedSystem() const
+  {
+    QBuffer Buffer;
+    Buffer.open(QIODevice::WriteOnly);
+    Frame->DialogueSystem()->SaveToStream(&Buffer);
+    return Buffer.data();
+  }
 
   TScriptedDialogService Dialogs;
   TVeltrixImageList Images;

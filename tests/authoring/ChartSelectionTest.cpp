@@ -62,20 +62,6 @@ public:
         return true;
     return false;
   }
-
-  QByteArray Saved() const
-  {
-    QBuffer Buffer;
-    Buffer.open(QIODevice::WriteOnly);
-    Frame->DialogueSystem()->SaveToStream(&Buffer);
-    return Buffer.data();
-  }
-
-  static void EndGesture()
-  {
-    FlushDeferredDeletes();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-  }
 };
 
 TEST_F(TChartSelection, ClicksCtrlClicksAndEscapeChooseThePatterns)
@@ -127,7 +113,7 @@ TEST_F(TChartSelection, DraggingASelectedPatternMovesTheSelectionAsOneStep)
 {
   Click(QStringLiteral("a_ale"));
   Click(QStringLiteral("a_rumours"), Qt::ControlModifier);
-  const QByteArray Before = Saved();
+  const QByteArray Before = SavedSystem();
   const QPointF Ale = PatternOf(QStringLiteral("a_ale"))->pos();
   const QPointF Rumour = PatternOf(QStringLiteral("a_rumours"))->pos();
   Frame->FlowChart()->BoxDragDrop(PatternOf(QStringLiteral("a_ale")), QPointF(300, 200));
@@ -138,7 +124,7 @@ TEST_F(TChartSelection, DraggingASelectedPatternMovesTheSelectionAsOneStep)
   EXPECT_EQ(Frame->UndoStack()->count(), 1);
   EXPECT_EQ(Frame->UndoStack()->undoText(), "Move a_ale");
   Frame->UndoStack()->undo();
-  EXPECT_EQ(Saved(), Before);
+  EXPECT_EQ(SavedSystem(), Before);
 }
 
 TEST_F(TChartSelection, DeleteRemovesTheSelectionAfterOneQuestion)
@@ -146,7 +132,7 @@ TEST_F(TChartSelection, DeleteRemovesTheSelectionAfterOneQuestion)
   Click(QStringLiteral("a_ale"));
   Click(QStringLiteral("a_rumours"), Qt::ControlModifier);
   Click(QStringLiteral("tavern"), Qt::ControlModifier); // the dialogue cannot be deleted
-  const QByteArray Before = Saved();
+  const QByteArray Before = SavedSystem();
 
   Dialogs.Answers = {QMessageBox::No};
   Key(Qt::Key_Delete);
@@ -163,7 +149,7 @@ TEST_F(TChartSelection, DeleteRemovesTheSelectionAfterOneQuestion)
   EXPECT_EQ(Frame->UndoStack()->count(), 1);
   EXPECT_EQ(Frame->UndoStack()->undoText(), "Delete 2 elements");
   Frame->UndoStack()->undo();
-  EXPECT_EQ(Saved(), Before);
+  EXPECT_EQ(SavedSystem(), Before);
 }
 
 } // namespace

@@ -266,17 +266,47 @@ TEST_F(Playback, StartItemResolvesReferencesAndRejectsForeignItems)
     {Foreign, "invalid dialogue item - not belonging to this dialogue"},
     {Broken, "invalid dialogue item - reference not found"},
   };
-  for (const auto& Case : Errors)
+  // Starting the dialogue at an item checks it the same way.
+  for (const auto& Case : Errors) {
     ExpectThrowWithMessage<EVeltrixDialogueException>([&] { Dialogue->StartItem(Case.Item); },
                                                       QString::fromUtf8(Case.Message));
+    ExpectThrowWithMessage<EVeltrixDialogueException>([&] { Dialogue->StartAt(Case.Item); },
+                                                      QString::fromUtf8(Case.Message));
+  }
   EXPECT_TRUE(Take().isEmpty());
   EXPECT_EQ(Dialogue->CurrentItem(), nullptr);
+  EXPECT_FALSE(Dialogue->Started());
 
   Dialogue->StartItem(Link);
   EXPECT_EQ(Take(), QStringList({"BeginItem target []", "SkipAvailability target false"}));
   EXPECT_EQ(Dialogue->CurrentItem(), Target);
   Dialogue->StartItem(Target);
   EXPECT_TRUE(Take().isEmpty());
+}
+
+TEST_F(Playback, StartAtPicksUpAtAnItemOfAnyDepthAsIfPlaybackHadReachedIt)
+{
+  TVeltrixDialogueItem* Question = AddItem(Dialogue, QStringLiteral("q"), Q::Question);
+  TVeltrixDialogueItem* Yes = AddItem(Question, QStringLiteral("yes"), Q::Answer);
+  TVeltrixDialogueItem* Bye = Timed(AddItem(Yes, QStringLiteral("bye"), Q::Flow), 1000);
+  TVeltrixDialogueItem* Link = AddItem(Dialogue, QStringLiteral("link"), Q::Reference);
+  Link->SetReference(QStringLiteral("bye"));
+
+  Dialogue->StartAt(Bye);
+  EXPECT_EQ(Take(), QStringList({"StartDialogue d [bye]", "BeginItem bye []", "BeginTimeout bye 1000",
+                                 "SkipAvailability bye true"}));
+  EXPECT_TRUE(Dialogue->Started());
+  EXPECT_EQ(Dialogue->CurrentItem(), Bye);
+  Clock.Advance(1000);
+  EXPECT_EQ(Take(), QStringList({"EndTimeout bye", "EndItem bye", "StopDialogue d"}));
+
+  // A reference starts the item it names; a question offers its answers.
+  Dialogue->StartAt(Link);
+  EXPECT_EQ(Take().first(), "StartDialogue d [bye]");
+  Dialogue->Stop();
+  Take();
+  Dialogue->StartAt(Question);
+  EXPECT_EQ(Take(), QStringList({"StartDialogue d [q]", "BeginItem q [yes]", "SkipAvailability q false"}));
 }
 
 TEST_F(Playback, AReferenceTimesOutIntoTheItemItNames)

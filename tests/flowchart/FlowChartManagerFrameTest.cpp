@@ -2,6 +2,7 @@
 #include "core/QtPrinters.h"
 #include "flowchart/FlowChartEditorFrame.h"
 #include "flowchart/FlowChartManagerFrame.h"
+#include "flowchart/FlowChartSelection.h"
 #include "flowchart/FlowChartTreeViewItem.h"
 
 #include <QTabBar>
@@ -159,4 +160,35 @@ TEST_F(ManagerFrame, DoubleClickOpensThePatternInTheEditor)
   delete R;
   DoubleClick(Stale);
   EXPECT_EQ(Panel.TabControl()->currentWidget(), Panel.TreeViewTab());
+}
+
+TEST_F(ManagerFrame, ClickSelectsThePatternAndCentresTheCanvasOnItWithoutOpeningIt)
+{
+  TFlowChartPattern* R = Named(Root, "R");
+  TFlowChartPattern* Far = Named(Node, "N", R);
+  R->AttachPattern(Far);
+  Far->UpdateAbsolutePosition(QPointF(1500, 1200));
+  // The content reaches beyond it, so that the view can centre it.
+  Named(Root, "Beyond")->UpdateAbsolutePosition(QPointF(3000, 2500));
+  Panel.SetEditor(new TFlowChartEditorFrame(Panel.EditorTab()));
+  Panel.UpdateTreeView();
+  Panel.TabControl()->setCurrentWidget(Panel.TreeViewTab());
+  QTreeWidget* Tree = Panel.TreeView();
+  auto Click = [&](QTreeWidgetItem* AItem) { emit Tree->itemClicked(AItem, 0); };
+  ASSERT_FALSE(Box()->VisibleContent().intersects(Far->sceneBoundingRect()));
+
+  Click(ItemOf(Far));
+  EXPECT_EQ(Frame->Selection()->Patterns(), QList<TFlowChartPattern*>{Far});
+  const QPointF Off = Box()->VisibleContent().center() - Far->sceneBoundingRect().center();
+  EXPECT_LE(Off.manhattanLength(), 2) << Off.x() << "," << Off.y();
+  EXPECT_EQ(Panel.TabControl()->currentWidget(), Panel.TreeViewTab());
+
+  // Another click replaces the selection; the root and a stale item change nothing.
+  Click(ItemOf(R));
+  EXPECT_EQ(Frame->Selection()->Patterns(), QList<TFlowChartPattern*>{R});
+  Click(ItemOf(nullptr));
+  QTreeWidgetItem* Stale = ItemOf(Far);
+  delete Far;
+  Click(Stale);
+  EXPECT_EQ(Frame->Selection()->Patterns(), QList<TFlowChartPattern*>{R});
 }

@@ -56,6 +56,16 @@ QMenu* TVeltrixDialogueFlowChartFrame::PatternMenu(TFlowChartPattern* APattern)
   AddPatternEntry(Menu, QStringLiteral("Edit"), APattern, Editable, [this](TFlowChartPattern* P) { EditPattern(P); })
     ->setShortcut(QKeySequence(Qt::Key_Return));
   Menu->addSeparator();
+  // The selection's own clipboard commands: the right click made this
+  // pattern part of the selection. Paste goes under this pattern where it
+  // takes the copies.
+  const bool Copyable = SelectionCopyable();
+  AddEntry(Menu, QStringLiteral("Cut"), Copyable, [this] { CutSelection(); })->setShortcut(QKeySequence::Cut);
+  AddEntry(Menu, QStringLiteral("Copy"), Copyable, [this] { CopySelection(); })->setShortcut(QKeySequence::Copy);
+  AddEntry(Menu, QStringLiteral("Paste"), true, [this] { PasteClipboard(); })->setShortcut(QKeySequence::Paste);
+  AddEntry(Menu, QStringLiteral("Duplicate"), Copyable, [this] { DuplicateSelection(); })
+    ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+  Menu->addSeparator();
   AddPatternEntry(Menu, QStringLiteral("Delete"), APattern, Deletable,
                   [this](TFlowChartPattern*) { DeleteSelection(FFlowChart->Selection()->Patterns()); })
     ->setShortcut(QKeySequence(QKeySequence::Delete));
@@ -72,6 +82,13 @@ QMenu* TVeltrixDialogueFlowChartFrame::PatternMenu(TFlowChartPattern* APattern)
 QMenu* TVeltrixDialogueFlowChartFrame::CanvasMenu(const QPointF& APoint)
 {
   auto* Menu = new QMenu(this);
+  // On the empty canvas the copies go where it was clicked, not under a
+  // pattern still selected.
+  AddEntry(Menu, QStringLiteral("Paste"), true, [this, APoint] {
+    FFlowChart->Selection()->Clear();
+    PasteClipboard(APoint);
+  })->setShortcut(QKeySequence::Paste);
+  Menu->addSeparator();
   AddEntry(Menu, QStringLiteral("Add dialogue"), true, [this, APoint] { AddDialogueAt(APoint); });
   return Menu;
 }

@@ -92,12 +92,18 @@ void TVeltrixDialogueFlowChartFrame::UpdateClipboardActions()
   // Without walking the dialogue: the selection changes with every pattern a
   // rubber band takes. Paste stays on: whether the clipboard's text can be
   // pasted is told when it is tried.
-  bool Copyable = false;
-  for (TFlowChartPattern* Pattern : FFlowChart->Selection()->Patterns())
-    Copyable = Copyable || (Pattern->Instance() && !qobject_cast<TVeltrixDialogue*>(Pattern->Instance()));
+  const bool Copyable = SelectionCopyable();
   for (QAction* Action : std::as_const(FClipboardActions))
     if (Action->shortcut() != QKeySequence(QKeySequence::Paste))
       Action->setEnabled(Copyable);
+}
+
+bool TVeltrixDialogueFlowChartFrame::SelectionCopyable() const
+{
+  for (TFlowChartPattern* Pattern : FFlowChart->Selection()->Patterns())
+    if (Pattern->Instance() && !qobject_cast<TVeltrixDialogue*>(Pattern->Instance()))
+      return true;
+  return false;
 }
 
 QList<TVeltrixDialogueCustomItem*> TVeltrixDialogueFlowChartFrame::SelectedElements() const

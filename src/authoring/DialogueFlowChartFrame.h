@@ -335,6 +335,8 @@ private:
                       const QString& ASubject);
   void BuildClipboardActions();
   void UpdateClipboardActions();
+  // Whether the selection holds an element other than the dialogue.
+  bool SelectionCopyable() const;
   // Moves the fragment's copies into the dialogue on show where APlace says,
   // draws the dialogue anew with the copies selected, and notes one step of AKind.
   void InsertCopies(TVeltrixDialogueFragment& AFragment, const std::function<TVeltrixCollection*(TVeltrixDialogueCustomItem*, int)>& APlace,

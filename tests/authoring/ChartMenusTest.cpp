@@ -62,19 +62,21 @@ public:
 
 TEST_F(TChartMenus, EachKindOfPatternOffersTheEntriesThatApplyToIt)
 {
-  const QStringList Entries = {"Edit", "Delete", "Add item below", "Play from here"};
+  const QStringList Entries = {"Edit",   "Cut",    "Copy",           "Paste",
+                               "Duplicate", "Delete", "Add item below", "Play from here"};
   const struct
   {
     const char* Ident;
     QList<bool> Enabled;
   } Cases[] = {
-    {"tavern", {true, false, true, false}},  // the dialogue is never deleted; items hang below it
-    {"greta", {true, true, false, false}},   // a character
-    {"q_welcome", {true, true, true, true}}, // items of every kind
-    {"a_ale", {true, true, true, true}},
-    {"f_pour", {true, true, true, true}},
-    {"r_bye", {true, true, true, true}},
-    {"e_bell", {true, true, false, false}}, // an event
+    // the dialogue is never copied or deleted; items hang below it
+    {"tavern", {true, false, false, true, false, false, true, false}},
+    {"greta", {true, true, true, true, true, true, false, false}}, // a character
+    {"q_welcome", {true, true, true, true, true, true, true, true}}, // items of every kind
+    {"a_ale", {true, true, true, true, true, true, true, true}},
+    {"f_pour", {true, true, true, true, true, true, true, true}},
+    {"r_bye", {true, true, true, true, true, true, true, true}},
+    {"e_bell", {true, true, true, true, true, true, false, false}}, // an event
   };
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Ident);
@@ -98,9 +100,32 @@ TEST_F(TChartMenus, EachKindOfPatternOffersTheEntriesThatApplyToIt)
   EXPECT_TRUE(Entry(*MenuOf("tavern"), "Delete")->isEnabled());
 
   const std::unique_ptr<QMenu> Canvas(Frame->CanvasMenu(QPointF(900, 100)));
-  ASSERT_EQ(Canvas->actions().size(), 1);
-  EXPECT_EQ(Canvas->actions()[0]->text(), "Add dialogue");
-  EXPECT_TRUE(Canvas->actions()[0]->isEnabled());
+  QStringList CanvasTexts;
+  for (const QAction* Action : Canvas->actions())
+    if (!Action->isSeparator()) {
+      CanvasTexts.append(Action->text());
+      EXPECT_TRUE(Action->isEnabled());
+    }
+  EXPECT_EQ(CanvasTexts, (QStringList{"Paste", "Add dialogue"}));
+}
+
+// The menus' clipboard entries: a copy from a pattern's menu pastes through
+// the canvas's menu where the canvas was clicked, even with a pattern still
+// selected that could take it.
+TEST_F(TChartMenus, CopyFromAPatternPastesWhereTheCanvasWasClicked)
+{
+  Choose("f_pour", "Copy");
+  Selection()->Select(PatternOf("q_welcome"));
+  const int Before = Frame->CurrentDialogue()->Items()->Count();
+  const QPointF At(1400, 900);
+  const std::unique_ptr<QMenu> Canvas(Frame->CanvasMenu(At));
+  Entry(*Canvas, "Paste")->trigger();
+  EndGesture();
+  ASSERT_EQ(Frame->CurrentDialogue()->Items()->Count(), Before + 1);
+  TVeltrixDialogueItem* Pasted = Frame->CurrentDialogue()->Items()->Item(Before);
+  EXPECT_TRUE(Pasted->Ident().startsWith(QStringLiteral("f_pour-"))) << Pasted->Ident().toStdString();
+  EXPECT_EQ(Pasted->Position(), (TPointF{At.x(), At.y()}));
+  EXPECT_EQ(Frame->UndoStack()->undoText(), QStringLiteral("Paste ") + Pasted->Ident());
 }
 
 TEST_F(TChartMenus, EditOpensTheElementAsItsEditButtonDoes)
@@ -183,7 +208,7 @@ TEST_F(TChartMenus, AddDialogueOnTheCanvasActsAsTheDialogueTemplateDropsThere)
   const QPointF At(900, 120);
   Dialogs.Answers = {QMessageBox::Yes};
   const std::unique_ptr<QMenu> Menu(Frame->CanvasMenu(At));
-  Menu->actions()[0]->trigger();
+  Entry(*Menu, "Add dialogue")->trigger();
   EndGesture();
   EXPECT_EQ(Dialogs.Asked,
             QStringList{"A dialogue already exists! Do you want to create a new one and switch to a new blueprint?"});

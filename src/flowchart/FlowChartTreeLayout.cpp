@@ -11,10 +11,12 @@ namespace {
 class TTidyTree
 {
 public:
-  TTidyTree(int ACount, qreal ASiblingGap) : FGap(ASiblingGap), FCount(ACount + 1)
+  // AParents[V] is node V's parent, -1 for a root of the forest; a parent
+  // comes before its children, which keep the order of their numbers.
+  TTidyTree(const std::vector<int>& AParents, const std::vector<qreal>& AWidths, qreal ASiblingGap)
+    : FGap(ASiblingGap), FCount(static_cast<int>(AParents.size()) + 1)
   {
     FParent.assign(FCount, -1);
-    FChildren.resize(FCount);
     FWidth.assign(FCount, 0);
     FNumber.assign(FCount, 1);
     FPrelim.assign(FCount, 0);
@@ -24,20 +26,28 @@ public:
     FMid.assign(FCount, 0);
     FThread.assign(FCount, -1);
     FAncestor.resize(FCount);
+    // The children of all nodes in one array, each node's in a run of its own.
+    FFirstChild.assign(FCount + 1, 0);
+    for (int V = 0; V + 1 < FCount; ++V) {
+      FParent[V] = AParents[V] >= 0 ? AParents[V] : Root();
+      FWidth[V] = AWidths[V];
+      ++FFirstChild[FParent[V] + 1];
+    }
+    for (int V = 0; V < FCount; ++V)
+      FFirstChild[V + 1] += FFirstChild[V];
+    FKids.resize(FCount - 1);
+    std::vector<int> Next(FFirstChild.begin(), FFirstChild.end() - 1);
+    for (int V = 0; V + 1 < FCount; ++V) {
+      const int Slot = Next[FParent[V]]++;
+      FKids[Slot] = V;
+      FNumber[V] = Slot - FFirstChild[FParent[V]] + 1;
+    }
     for (int V = 0; V < FCount; ++V)
       FAncestor[V] = V;
   }
 
   int Root() const { return FCount - 1; }
-
-  void SetWidth(int AV, qreal AWidth) { FWidth[AV] = AWidth; }
-  void AddChild(int AParent, int AChild)
-  {
-    FParent[AChild] = AParent;
-    FChildren[AParent].push_back(AChild);
-    FNumber[AChild] = static_cast<int>(FChildren[AParent].size());
-  }
-  const std::vector<int>& Children(int AV) const { return FChildren[AV]; }
+  int Parent(int AV) const { return AV == Root() ? -1 : FParent[AV]; }
 
   // Every node, each before the nodes below it.
   std::vector<int> PreOrder() const
@@ -49,8 +59,8 @@ public:
       const int V = Stack.back();
       Stack.pop_back();
       Order.push_back(V);
-      for (auto It = FChildren[V].crbegin(); It != FChildren[V].crend(); ++It)
-        Stack.push_back(*It);
+      for (int I = FFirstChild[V + 1]; I-- > FFirstChild[V];)
+        Stack.push_back(FKids[I]);
     }
     return Order;
   }
@@ -64,7 +74,7 @@ public:
     std::vector<qreal> X(FCount, 0);
     std::vector<qreal> ModSum(FCount, 0);
     for (const int V : APreOrder) {
-      const qreal Above = FParent[V] < 0 ? -FPrelim[V] : ModSum[FParent[V]];
+      const qreal Above = V == Root() ? -FPrelim[V] : ModSum[FParent[V]];
       X[V] = FPrelim[V] + Above;
       ModSum[V] = Above + FMod[V];
     }
@@ -73,20 +83,23 @@ public:
 
 private:
   qreal Distance(int AV, int AW) const { return (FWidth[AV] + FWidth[AW]) / 2 + FGap; }
-  int NextLeft(int AV) const { return FChildren[AV].empty() ? FThread[AV] : FChildren[AV].front(); }
-  int NextRight(int AV) const { return FChildren[AV].empty() ? FThread[AV] : FChildren[AV].back(); }
-  int LeftSibling(int AV) const { return FNumber[AV] > 1 ? FChildren[FParent[AV]][FNumber[AV] - 2] : -1; }
+  bool IsLeaf(int AV) const { return FFirstChild[AV] == FFirstChild[AV + 1]; }
+  int FirstChild(int AV) const { return FKids[FFirstChild[AV]]; }
+  int LastChild(int AV) const { return FKids[FFirstChild[AV + 1] - 1]; }
+  int NextLeft(int AV) const { return IsLeaf(AV) ? FThread[AV] : FirstChild(AV); }
+  int NextRight(int AV) const { return IsLeaf(AV) ? FThread[AV] : LastChild(AV); }
+  int LeftSibling(int AV) const { return FNumber[AV] > 1 ? FKids[FFirstChild[FParent[AV]] + FNumber[AV] - 2] : -1; }
 
   // The first walk's step for AV: its children sit side by side, each
   // subtree pushed clear of those to its left, and AV's own subtree is
   // centred over its first and last child.
   void PlaceChildren(int AV)
   {
-    const std::vector<int>& Kids = FChildren[AV];
-    if (Kids.empty())
+    if (IsLeaf(AV))
       return;
-    int DefaultAncestor = Kids.front();
-    for (const int W : Kids) {
+    int DefaultAncestor = FirstChild(AV);
+    for (int I = FFirstChild[AV]; I < FFirstChild[AV + 1]; ++I) {
+      const int W = FKids[I];
       const int Left = LeftSibling(W);
       if (Left < 0) {
         FPrelim[W] = FMid[W];
@@ -97,7 +110,7 @@ private:
       DefaultAncestor = Apportion(W, DefaultAncestor);
     }
     ExecuteShifts(AV);
-    FMid[AV] = (FPrelim[Kids.front()] + FPrelim[Kids.back()]) / 2;
+    FMid[AV] = (FPrelim[FirstChild(AV)] + FPrelim[LastChild(AV)]) / 2;
   }
 
   int Apportion(int AV, int ADefaultAncestor)
@@ -108,7 +121,7 @@ private:
     int InRight = AV;
     int OutRight = AV;
     int InLeft = W;
-    int OutLeft = FChildren[FParent[AV]].front();
+    int OutLeft = FirstChild(FParent[AV]);
     qreal SumInRight = FMod[InRight];
     qreal SumOutRight = FMod[OutRight];
     qreal SumInLeft = FMod[InLeft];
@@ -164,19 +177,20 @@ private:
   {
     qreal Shift = 0;
     qreal Change = 0;
-    const std::vector<int>& Kids = FChildren[AV];
-    for (auto It = Kids.crbegin(); It != Kids.crend(); ++It) {
-      FPrelim[*It] += Shift;
-      FMod[*It] += Shift;
-      Change += FChange[*It];
-      Shift += FShift[*It] + Change;
+    for (int I = FFirstChild[AV + 1]; I-- > FFirstChild[AV];) {
+      const int W = FKids[I];
+      FPrelim[W] += Shift;
+      FMod[W] += Shift;
+      Change += FChange[W];
+      Shift += FShift[W] + Change;
     }
   }
 
   qreal FGap;
   int FCount;
   std::vector<int> FParent;
-  std::vector<std::vector<int>> FChildren;
+  std::vector<int> FFirstChild; // node V's children are FKids[FFirstChild[V]] .. FKids[FFirstChild[V + 1] - 1]
+  std::vector<int> FKids;
   std::vector<qreal> FWidth;
   std::vector<int> FNumber; // 1 for the first child of a parent
   std::vector<qreal> FPrelim;
@@ -193,11 +207,8 @@ private:
 int TFlowChartTreeLayout::AddNode(const QSizeF& ASize, int AParent)
 {
   const int Number = Count();
-  FNodes.push_back(TNode{ASize, AParent, {}});
-  if (AParent >= 0 && AParent < Number)
-    FNodes[AParent].Children.push_back(Number);
-  else
-    FRoots.push_back(Number);
+  FSizes.push_back(ASize);
+  FParents.push_back(AParent >= 0 && AParent < Number ? AParent : -1);
   return Number;
 }
 
@@ -206,38 +217,30 @@ std::vector<QPointF> TFlowChartTreeLayout::Arrange() const
   const int N = Count();
   if (N == 0)
     return {};
-  TTidyTree Tree(N, FGaps.Sibling);
-  for (int V = 0; V < N; ++V) {
-    Tree.SetWidth(V, FNodes[V].Size.width());
-    for (const int Child : FNodes[V].Children)
-      Tree.AddChild(V, Child);
-  }
-  for (const int Root : FRoots)
-    Tree.AddChild(Tree.Root(), Root);
-  const std::vector<int> Order = Tree.PreOrder();
+  std::vector<qreal> Widths(N);
+  for (int V = 0; V < N; ++V)
+    Widths[V] = FSizes[V].width();
+  TTidyTree Tree(FParents, Widths, FGaps.Sibling);
 
-  // Rows: each depth as tall as its tallest box.
-  std::vector<int> Depth(N + 1, 0);
+  // Rows: each depth as tall as its tallest box. Parents come first.
+  std::vector<int> Depth(N, 0);
   std::vector<qreal> RowHeight;
-  for (const int V : Order) {
-    if (V == Tree.Root())
-      continue;
-    const int Parent = FNodes[V].Parent;
-    Depth[V] = Parent >= 0 && Parent < N ? Depth[Parent] + 1 : 0;
+  for (int V = 0; V < N; ++V) {
+    Depth[V] = FParents[V] >= 0 ? Depth[FParents[V]] + 1 : 0;
     if (Depth[V] >= static_cast<int>(RowHeight.size()))
       RowHeight.resize(Depth[V] + 1, 0);
-    RowHeight[Depth[V]] = std::max(RowHeight[Depth[V]], FNodes[V].Size.height());
+    RowHeight[Depth[V]] = std::max(RowHeight[Depth[V]], FSizes[V].height());
   }
   std::vector<qreal> RowTop(RowHeight.size(), 0);
   for (size_t D = 1; D < RowHeight.size(); ++D)
     RowTop[D] = RowTop[D - 1] + RowHeight[D - 1] + FGaps.Level;
 
-  const std::vector<qreal> Centre = Tree.Centres(Order);
+  const std::vector<qreal> Centre = Tree.Centres(Tree.PreOrder());
   qreal Left = std::numeric_limits<qreal>::max();
   for (int V = 0; V < N; ++V)
-    Left = std::min(Left, Centre[V] - FNodes[V].Size.width() / 2);
+    Left = std::min(Left, Centre[V] - Widths[V] / 2);
   std::vector<QPointF> Corners(N);
   for (int V = 0; V < N; ++V)
-    Corners[V] = QPointF(Centre[V] - FNodes[V].Size.width() / 2 - Left, RowTop[Depth[V]]);
+    Corners[V] = QPointF(Centre[V] - Widths[V] / 2 - Left, RowTop[Depth[V]]);
   return Corners;
 }

@@ -26,21 +26,15 @@ public:
   // Adds a box of ASize as the last child of AParent, a node added before
   // (-1: a new root of the forest), and returns its node number.
   int AddNode(const QSizeF& ASize, int AParent = -1);
-  int Count() const { return static_cast<int>(FNodes.size()); }
+  int Count() const { return static_cast<int>(FSizes.size()); }
 
   // The top-left corner of every node's box, by node number; the forest's
   // bounding box starts at (0, 0).
   std::vector<QPointF> Arrange() const;
 
 private:
-  struct TNode
-  {
-    QSizeF Size;
-    int Parent = -1;
-    std::vector<int> Children;
-  };
-
   TGaps FGaps;
-  std::vector<TNode> FNodes;
-  std::vector<int> FRoots;
+  std::vector<QSizeF> FSizes;
+  std::vector<int> FParents; // -1 for a root; a parent's number is below its children's
+
 };

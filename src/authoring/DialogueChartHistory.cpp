@@ -38,6 +38,8 @@ QUndoCommand* NewStep(TVeltrixDialogueChartHistory* AHistory, TDialogueChartChan
     return new TMoveElementCommand(AHistory, std::move(AChange), ASubject);
   case TDialogueChartChange::Enable:
     return new TEnableElementCommand(AHistory, std::move(AChange), ASubject);
+  case TDialogueChartChange::Arrange:
+    return new TArrangeDialogueCommand(AHistory, std::move(AChange), ASubject);
   case TDialogueChartChange::Edit:
     break;
   }

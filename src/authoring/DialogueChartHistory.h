@@ -23,7 +23,8 @@ enum class TDialogueChartChange
   Unlink,
   Move,
   Enable,
-  Edit
+  Edit,
+  Arrange
 };
 
 // The undo history of a dialogue chart. The chart's handlers change the

@@ -479,6 +479,8 @@ TFlowChartContainerPattern* TVeltrixDialogueFlowChartFrame::LoadDialogue(TVeltri
     if (OnDrawProgress)
       OnDrawProgress(I + 1, Items->Count());
   }
+  // Items stored below the box without its characters are shown below it as it is.
+  Root->UncoverOwned();
   for (const TItemReference& Reference : std::as_const(FReferences)) {
     if (!Reference.FromItem)
       continue;
@@ -697,6 +699,8 @@ void TVeltrixDialogueFlowChartFrame::StyleDetailPattern(TFlowChartPattern* APatt
 
 void TVeltrixDialogueFlowChartFrame::DoDialogueBuilt(TFlowChartPattern*, TFlowChartPattern* APattern)
 {
+  // The characters stack in the dialogue's box: the items below make room as it grows.
+  APattern->SetKeepsOwnedClear(true);
   WireClicks(APattern);
   UpdateDialoguePattern(APattern);
   UpdateDialoguesList();
@@ -957,6 +961,10 @@ QString TVeltrixDialogueFlowChartFrame::DisplayName(TFlowChartPattern* APattern,
 
 void TVeltrixDialogueFlowChartFrame::DoPatternMoved(TFlowChartPattern* ASender)
 {
+  // Drawing places each pattern where its element is, or where the dialogue's
+  // box leaves it room, and stores nothing.
+  if (FDrawingChart)
+    return;
   MarkModified();
   if (auto* Element = qobject_cast<TVeltrixDialogueCustomItem*>(ASender->Instance())) {
     RecordChange(TDialogueChartChange::Move, Element->Ident());

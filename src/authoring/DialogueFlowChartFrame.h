@@ -209,6 +209,9 @@ public:
   // Deletes the elements of the selected patterns that may be deleted, after
   // one question naming how many; one undo step.
   void DeleteSelection(const QList<TFlowChartPattern*>& APatterns);
+  // Lays the dialogue on show out as a tidy tree (DialogueChartArrange.h),
+  // writing every moved element's position; one undo step.
+  void ArrangeDialogue();
   // Runs the matching update for every pattern on the chart.
   void RefreshPatterns();
   // Shows again the text of every item and event on the chart: all that a

@@ -123,7 +123,23 @@ public:
   // --- positioning
   void TranslatePosition(const QPointF& AOffset);
   void UpdateAbsolutePosition(const QPointF& APoint);
+  // Moves the pattern to APoint as UpdateAbsolutePosition does, but leaves
+  // the patterns it owns where they are (those it contains go with it): for
+  // a layout that gives every pattern a place of its own, so that each is
+  // moved once however deep it hangs.
+  void MoveAlone(const QPointF& APoint);
   void AdjustHeight();
+  // While true, a change of this pattern's height moves the patterns it owns
+  // (not those it contains) that lie at or below its former bottom edge by as
+  // much: a container that grows with what it holds never covers what hangs
+  // below it. Set by whoever builds the pattern; not copied from a template.
+  bool KeepsOwnedClear() const { return FKeepsOwnedClear; }
+  void SetKeepsOwnedClear(bool AValue) { FKeepsOwnedClear = AValue; }
+  // When this pattern covers a pattern it owns (not one it contains) that
+  // lies at or below the bottom edge it has without the patterns it
+  // contains, moves every such pattern down by the height those add: patterns
+  // placed below the bare pattern clear it as it is.
+  void UncoverOwned();
   void UpdateLines();
   // Rebuilds only the lines this pattern owns, not those to its line owners.
   void UpdateOwnedLines() { UpdateOwnLines(); }
@@ -240,6 +256,8 @@ private:
   bool RefusesAttachment() const;
   bool RefusesContainment() const;
   void StartDrag(QWidget* AWidget);
+  // The patterns this one owns, not those it contains, whose top lies at or below AEdge.
+  QList<TFlowChartPattern*> OwnedBelow(qreal AEdge) const;
   void ReleaseForeignItems();
   void LeaveContainers();
   void DestroyOwnedComponents();
@@ -264,6 +282,7 @@ private:
   bool FContainmentsAllowed = true;
   float FMinContainerHeight = 32;
   bool FUseDefaultAnchors = true;
+  bool FKeepsOwnedClear = false;
   std::unique_ptr<TFlowChartPatternAnchors> FAnchors;
   TFlowChartShadow* FShadow = nullptr;
 

@@ -479,8 +479,6 @@ TFlowChartContainerPattern* TVeltrixDialogueFlowChartFrame::LoadDialogue(TVeltri
     if (OnDrawProgress)
       OnDrawProgress(I + 1, Items->Count());
   }
-  // Items stored below the box without its characters are shown below it as it is.
-  Root->UncoverOwned();
   for (const TItemReference& Reference : std::as_const(FReferences)) {
     if (!Reference.FromItem)
       continue;
@@ -511,6 +509,12 @@ TFlowChartContainerPattern* TVeltrixDialogueFlowChartFrame::LoadDialogueItem(QOb
   TVeltrixDialogueItemCollection* Children = AItem->Items();
   for (int I = 0; I < Children->Count(); ++I)
     Pattern->AttachPattern(LoadDialogueItem(Pattern, Children->Item(I)));
+  // An item placed out from under the dialogue's characters takes what hangs on it along.
+  const QPointF Shift = Pattern->AbsolutePosition() - QPointF(AItem->Position().X, AItem->Position().Y);
+  if (!Shift.isNull())
+    for (int I = 0; I < Children->Count(); ++I)
+      if (TFlowChartPattern* Child = FFlowChart->PatternOf(Children->Item(I)))
+        Child->TranslatePosition(Shift);
   // The reference is linked once every pattern exists; until then the item
   // has none, so that both attaches take the path of an ordinary item.
   if (!AItem->Reference().isEmpty()) {

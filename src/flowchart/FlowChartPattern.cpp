@@ -248,6 +248,8 @@ void TFlowChartPattern::DoUpdateAbsolutePosition(const QPointF& APoint)
     OnMoved(this);
   MoveChildren(Delta);
   DoUpdateLines();
+  if (auto* Owner = qobject_cast<TFlowChartPattern*>(parent()); Owner && Owner->FKeepsOwnedClear)
+    Owner->KeepClear(this);
 }
 
 void TFlowChartPattern::MoveAlone(const QPointF& APoint)
@@ -332,19 +334,17 @@ QList<TFlowChartPattern*> TFlowChartPattern::OwnedBelow(qreal AEdge) const
   return Out;
 }
 
-void TFlowChartPattern::UncoverOwned()
+void TFlowChartPattern::KeepClear(TFlowChartPattern* AOwned)
 {
+  if (FDestroying || FContained.contains(AOwned))
+    return;
   qreal Bare = FMinContainerHeight;
   if (Bare <= 0)
     Bare = FTemplate && FTemplate->Pattern() ? FTemplate->Pattern()->Height() : Height();
   const QRectF Box(AbsolutePosition(), Size());
-  const QList<TFlowChartPattern*> Below = OwnedBelow(Box.top() + Bare);
-  const bool Covers = std::any_of(Below.cbegin(), Below.cend(), [&Box](const TFlowChartPattern* C) {
-    return Box.intersects(QRectF(C->AbsolutePosition(), C->Size()));
-  });
-  if (Covers)
-    for (TFlowChartPattern* C : Below)
-      C->TranslatePosition(QPointF(0, Box.height() - Bare));
+  const QRectF Owned(AOwned->AbsolutePosition(), AOwned->Size());
+  if (Owned.top() >= Box.top() + Bare && Box.intersects(Owned))
+    AOwned->TranslatePosition(QPointF(0, Box.height() - Bare));
 }
 
 void TFlowChartPattern::UpdateLines()

@@ -129,17 +129,14 @@ public:
   // moved once however deep it hangs.
   void MoveAlone(const QPointF& APoint);
   void AdjustHeight();
-  // While true, a change of this pattern's height moves the patterns it owns
-  // (not those it contains) that lie at or below its former bottom edge by as
-  // much: a container that grows with what it holds never covers what hangs
-  // below it. Set by whoever builds the pattern; not copied from a template.
+  // While true, the patterns this one owns (not those it contains) keep
+  // clear of the room its contained patterns add: a change of its height
+  // moves those at or below its former bottom edge by as much, and one moved
+  // to where this pattern covers it, below its bare height, goes down by the
+  // height the contained patterns add. Set by whoever builds the pattern; not
+  // copied from a template.
   bool KeepsOwnedClear() const { return FKeepsOwnedClear; }
   void SetKeepsOwnedClear(bool AValue) { FKeepsOwnedClear = AValue; }
-  // When this pattern covers a pattern it owns (not one it contains) that
-  // lies at or below the bottom edge it has without the patterns it
-  // contains, moves every such pattern down by the height those add: patterns
-  // placed below the bare pattern clear it as it is.
-  void UncoverOwned();
   void UpdateLines();
   // Rebuilds only the lines this pattern owns, not those to its line owners.
   void UpdateOwnedLines() { UpdateOwnLines(); }
@@ -258,6 +255,8 @@ private:
   void StartDrag(QWidget* AWidget);
   // The patterns this one owns, not those it contains, whose top lies at or below AEdge.
   QList<TFlowChartPattern*> OwnedBelow(qreal AEdge) const;
+  // Moves AOwned, a pattern this one owns, out from under the room the contained patterns add.
+  void KeepClear(TFlowChartPattern* AOwned);
   void ReleaseForeignItems();
   void LeaveContainers();
   void DestroyOwnedComponents();

@@ -92,7 +92,8 @@ TEST_F(TChartPlacement, ItemsStoredBelowTheBareBoxShowBelowItsCharacters)
   EXPECT_EQ(ChartOverlap::First(Frame.get()), "");
   // They keep the room they had below the bare box, and what hangs below them moves along.
   EXPECT_EQ(RoomBelowBox("first"), 48);
-  EXPECT_EQ(RoomBelowBox("second"), 48);
+  // Beside the box nothing covers it.
+  EXPECT_EQ(BoxOf("second").topLeft(), QPointF(320, 176));
   EXPECT_EQ(BoxOf("below_first").top() - BoxOf("first").top(), 136);
   EXPECT_EQ(BoxOf("beside").topLeft(), QPointF(320, 40));
   // Drawing stores nothing.
@@ -126,6 +127,17 @@ TEST_F(TChartPlacement, ItemsBelowTheBoxMakeRoomAsCharactersComeAndGo)
     Frame->UndoStack()->undo();
   EXPECT_EQ(Saved(Frame->DialogueSystem()), Before);
   EXPECT_EQ(RoomBelowBox("q_welcome"), Room);
+}
+
+TEST_F(TChartPlacement, AnItemDroppedUnderTheCharactersGoesBelowThem)
+{
+  Open("tavern.dia");
+  // Dropped at the box's left edge, just under its header: it goes below the characters.
+  const QPointF Under = BoxOf("tavern").topLeft() + QPointF(0, 100);
+  Frame->FlowChart()->BoxDragDrop(PatternOf(QStringLiteral("q_welcome")),
+                                  Frame->FlowChart()->FlowChartBox()->mapFromScene(Under));
+  EXPECT_EQ(ChartOverlap::First(Frame.get()), "");
+  EXPECT_EQ(BoxOf("q_welcome").top(), Under.y() + BoxOf("tavern").height() - 88);
 }
 
 TEST_F(TChartPlacement, NewItemsTakeAPlaceNoOtherPatternTakes)

@@ -314,7 +314,7 @@ void TFlowChartFrame::BoxDragDrop(QObject* ASource, const QPointF& APoint)
       Source->OnCanCreate(Source, nullptr, Allowed, Instance);
     if (Allowed)
       if (TFlowChartPattern* Built = BuildPattern(FBox, Source->Template(), Instance))
-        Built->UpdateAbsolutePosition(FreeSpotFor(Built, ContentPointAt(APoint)));
+        Built->UpdateAbsolutePosition(ContentPointAt(APoint));
     Refresh();
   } else if (!IsTemplate && Source->IsMoveable()) {
     // A template that is not a root has no business on the empty canvas.

@@ -95,7 +95,8 @@ public:
   TFlowChartPattern* PatternOf(const QObject* AInstance) const;
   // The content position nearest to AWanted at which APattern overlaps no
   // other pattern of the canvas (those inside a container count as their
-  // container) and keeps FlowChartPatternGap from each: where a new pattern goes.
+  // container) and keeps FlowChartPatternGap from each: where a pattern
+  // built for a template dropped on a pattern goes.
   QPointF FreeSpotFor(const TFlowChartPattern* APattern, const QPointF& AWanted) const;
   // What a pattern built here calls while it is destroyed.
   void ForgetPattern(const TFlowChartPattern* APattern);

@@ -49,13 +49,16 @@ private:
   QHash<quint64, QList<int>> FCells;
 };
 
-// The values in AValues ordered by their distance from AFrom.
+// The values in AValues ordered by their distance from AFrom; of two as far,
+// the greater first, so that a tie goes right or down.
 std::vector<qreal> ByDistance(std::vector<qreal> AValues, qreal AFrom)
 {
-  std::sort(AValues.begin(), AValues.end());
+  std::sort(AValues.begin(), AValues.end(), [AFrom](qreal A, qreal B) {
+    const qreal DA = std::abs(A - AFrom);
+    const qreal DB = std::abs(B - AFrom);
+    return DA < DB || (DA == DB && A > B);
+  });
   AValues.erase(std::unique(AValues.begin(), AValues.end()), AValues.end());
-  std::stable_sort(AValues.begin(), AValues.end(),
-                   [AFrom](qreal A, qreal B) { return std::abs(A - AFrom) < std::abs(B - AFrom); });
   return AValues;
 }
 
@@ -85,7 +88,12 @@ QPointF NearestFreeSpot(const QPointF& AWanted, const QSizeF& ASize, const QList
   {
     qreal Distance;
     size_t I, J;
-    bool operator>(const TCorner& AOther) const { return Distance > AOther.Distance; }
+    bool operator>(const TCorner& AOther) const
+    {
+      if (Distance != AOther.Distance)
+        return Distance > AOther.Distance;
+      return I != AOther.I ? I > AOther.I : J > AOther.J;
+    }
   };
   const auto Corner = [&](size_t I, size_t J) {
     return TCorner{std::hypot(Xs[I] - AWanted.x(), Ys[J] - AWanted.y()), I, J};

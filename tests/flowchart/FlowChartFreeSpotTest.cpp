@@ -38,18 +38,18 @@ TEST(FlowChartFreeSpot, MovesABoxToTheNearestPlaceThatKeepsTheGap)
   const TCase Cases[] = {
     {"nothing in the way", {0, 0}, {}, {0, 0}},
     {"a box far enough away", {0, 0}, {QRectF(110, 0, 100, 50)}, {0, 0}},
-    {"a box on the very spot: the nearer side is below", {0, 0}, {QRectF(0, 0, 100, 50)}, {0, 60}},
-    {"a box a little to the right: left of it", {0, 0}, {QRectF(30, 0, 100, 50)}, {-80, 0}},
+    {"a box on the very spot: below, of two places as near", {0, 0}, {QRectF(0, 0, 100, 50)}, {0, 60}},
+    {"a wide box a little to the right: left of it", {0, 0}, {QRectF(30, -40, 300, 130)}, {-80, 0}},
     {"a row of siblings: below the row", {0, 0},
      {QRectF(0, 0, 100, 50), QRectF(110, 0, 100, 50), QRectF(-110, 0, 100, 50)}, {0, 60}},
-    {"a row above and below: beside the row, nearest end",
+    {"rows above and below: the gap in the row that just fits",
      {0, 0},
      {QRectF(-110, -60, 320, 50), QRectF(0, 0, 100, 50), QRectF(110, 0, 100, 50), QRectF(-110, 60, 320, 50),
       QRectF(-300, 0, 180, 50)},
-     {220, 0}},
+     {-110, 0}},
     {"a hole just large enough", {50, 50},
      {QRectF(-110, 0, 100, 200), QRectF(110, 0, 100, 200), QRectF(0, -60, 100, 50), QRectF(0, 120, 100, 50)},
-     {0, 60}},
+     {0, 50}},
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);

@@ -274,6 +274,10 @@ void TMainWin::BuildEditCommands()
   FEditMenu->addActions(FFlowChart->ClipboardActions());
   FEditMenu->addSeparator();
   FFind = AddCommand(FEditMenu, QStringLiteral("Find ..."), QKeySequence(Qt::CTRL | Qt::Key_F), -1, &TMainWin::FindClick);
+  connect(FEditMenu->addAction(QStringLiteral("Arrange dialogue")), &QAction::triggered, this, [this] {
+    FTabControl->setCurrentWidget(FTbItmFlowChart);
+    ReportingErrors([this] { FFlowChart->ArrangeDialogue(); });
+  });
 }
 
 QString TMainWin::ProgramFolder()

@@ -49,6 +49,8 @@ QUndoCommand* NewStep(TVeltrixDialogueChartHistory* AHistory, TDialogueChartChan
     return new TPasteElementsCommand(AHistory, std::move(AChange), ASubject);
   case TDialogueChartChange::Duplicate:
     return new TDuplicateElementsCommand(AHistory, std::move(AChange), ASubject);
+  case TDialogueChartChange::Arrange:
+    return new TArrangeDialogueCommand(AHistory, std::move(AChange), ASubject);
   case TDialogueChartChange::Edit:
     break;
   }

@@ -32,7 +32,8 @@ enum class TDialogueChartChange
   Edit,
   Cut,
   Paste,
-  Duplicate
+  Duplicate,
+  Arrange
 };
 
 // The undo history of a dialogue chart. The chart's handlers change the

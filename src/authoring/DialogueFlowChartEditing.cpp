@@ -2,6 +2,7 @@
 // from the templates, linking, unlinking, deleting and editing.
 
 #include "authoring/ConditionEdit.h"
+#include "authoring/DialogueChartArrange.h"
 #include "authoring/DialogService.h"
 #include "authoring/DialogueElementPatterns.h"
 #include "authoring/DialogueFlowChartFrame.h"
@@ -576,4 +577,16 @@ void TVeltrixDialogueFlowChartFrame::DeletePatterns(const QList<QPointer<TFlowCh
       Pattern->DeleteElement();
   RecordChange(AKind, ASubject);
   FFlowChart->Refresh();
+}
+
+// --- arranging
+
+void TVeltrixDialogueFlowChartFrame::ArrangeDialogue()
+{
+  if (!FCurrentDialogue)
+    return;
+  // Every pattern that moves notes a move; together they are one step.
+  const TVeltrixDialogueChartHistory::TNamedGesture Arranging(FHistory, TDialogueChartChange::Arrange,
+                                                              FCurrentDialogue->Ident());
+  ArrangeDialogueChart(FFlowChart, FCurrentDialogue);
 }

@@ -540,6 +540,12 @@ TFlowChartContainerPattern* TVeltrixDialogueFlowChartFrame::LoadDialogueItem(QOb
   TVeltrixDialogueItemCollection* Children = AItem->Items();
   for (int I = 0; I < Children->Count(); ++I)
     Pattern->AttachPattern(LoadDialogueItem(Pattern, Children->Item(I)));
+  // An item placed out from under the dialogue's characters takes what hangs on it along.
+  const QPointF Shift = Pattern->AbsolutePosition() - QPointF(AItem->Position().X, AItem->Position().Y);
+  if (!Shift.isNull())
+    for (int I = 0; I < Children->Count(); ++I)
+      if (TFlowChartPattern* Child = FFlowChart->PatternOf(Children->Item(I)))
+        Child->TranslatePosition(Shift);
   // The reference is linked once every pattern exists; until then the item
   // has none, so that both attaches take the path of an ordinary item.
   if (!AItem->Reference().isEmpty()) {
@@ -732,6 +738,8 @@ void TVeltrixDialogueFlowChartFrame::StyleDetailPattern(TFlowChartPattern* APatt
 
 void TVeltrixDialogueFlowChartFrame::DoDialogueBuilt(TFlowChartPattern*, TFlowChartPattern* APattern)
 {
+  // The characters stack in the dialogue's box: the items below make room as it grows.
+  APattern->SetKeepsOwnedClear(true);
   WireClicks(APattern);
   UpdateDialoguePattern(APattern);
   UpdateDialoguesList();
@@ -992,6 +1000,10 @@ QString TVeltrixDialogueFlowChartFrame::DisplayName(TFlowChartPattern* APattern,
 
 void TVeltrixDialogueFlowChartFrame::DoPatternMoved(TFlowChartPattern* ASender)
 {
+  // Drawing places each pattern where its element is, or where the dialogue's
+  // box leaves it room, and stores nothing.
+  if (FDrawingChart)
+    return;
   MarkModified();
   if (auto* Element = qobject_cast<TVeltrixDialogueCustomItem*>(ASender->Instance())) {
     RecordChange(TDialogueChartChange::Move, Element->Ident());

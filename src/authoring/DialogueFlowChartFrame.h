@@ -232,6 +232,9 @@ public:
   void AddItemBelow(TFlowChartPattern* APattern);
   // Creates a dialogue as dropping the "Dialogue" template at the content point APoint does.
   void AddDialogueAt(const QPointF& APoint);
+  // Lays the dialogue on show out as a tidy tree (DialogueChartArrange.h),
+  // writing every moved element's position; one undo step.
+  void ArrangeDialogue();
   // Runs the matching update for every pattern on the chart.
   void RefreshPatterns();
   // Runs the matching update for each of APatterns, rebuilding the structure tree once.

@@ -1,6 +1,7 @@
 #include "flowchart/FlowChartFrame.h"
 
 #include "flowchart/FlowChartBox.h"
+#include "flowchart/FlowChartFreeSpot.h"
 #include "flowchart/FlowChartGrid.h"
 #include "flowchart/FlowChartManagerInterface.h"
 #include "flowchart/FlowChartOverview.h"
@@ -366,6 +367,28 @@ void TFlowChartFrame::ForgetPattern(const TFlowChartPattern* APattern)
       Found != FPatternsByInstance.cend() && Found.value() == APattern)
     FPatternsByInstance.erase(Found);
   FIndexedInstances.erase(Indexed);
+}
+
+QPointF TFlowChartFrame::FreeSpotFor(const TFlowChartPattern* APattern, const QPointF& AWanted) const
+{
+  QList<QRectF> Occupied;
+  QList<const TFlowChartPattern*> Open;
+  const auto OpenOwned = [&Open](const QObject* AOwner) {
+    const auto* Container = qobject_cast<const TFlowChartPattern*>(AOwner);
+    for (const QObject* Child : AOwner->children())
+      if (auto* Pattern = qobject_cast<const TFlowChartPattern*>(Child);
+          Pattern && !(Container && Container->IsContained(Pattern)))
+        Open.append(Pattern);
+  };
+  OpenOwned(FBox);
+  while (!Open.isEmpty()) {
+    const TFlowChartPattern* Pattern = Open.takeLast();
+    if (Pattern == APattern)
+      continue;
+    Occupied.append(QRectF(Pattern->AbsolutePosition(), Pattern->Size()));
+    OpenOwned(Pattern);
+  }
+  return NearestFreeSpot(AWanted, APattern->Size(), Occupied, FlowChartPatternGap);
 }
 
 TFlowChartPattern* TFlowChartFrame::FindPattern(const QObject* AInstance) const

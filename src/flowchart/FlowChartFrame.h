@@ -21,6 +21,9 @@ class TFlowChartPolicy;
 class TFlowChartSelection;
 class TFlowChartZoomControl;
 
+// The room that a pattern placed on the canvas keeps from the others.
+constexpr qreal FlowChartPatternGap = 24;
+
 // The canvas of the flowchart component: a dark panel with a grid, a scroll
 // box whose content holds all patterns and lines, and a logo in the lower left
 // corner. It keeps the templates, builds patterns by cloning template
@@ -90,6 +93,11 @@ public:
   // Kept as patterns are built and destroyed, so a look-up costs the same
   // however large the chart.
   TFlowChartPattern* PatternOf(const QObject* AInstance) const;
+  // The content position nearest to AWanted at which APattern overlaps no
+  // other pattern of the canvas (those inside a container count as their
+  // container) and keeps FlowChartPatternGap from each: where a pattern
+  // built for a template dropped on a pattern goes.
+  QPointF FreeSpotFor(const TFlowChartPattern* APattern, const QPointF& AWanted) const;
   // What a pattern built here calls while it is destroyed.
   void ForgetPattern(const TFlowChartPattern* APattern);
   // The content position shown at the view's top-left corner.

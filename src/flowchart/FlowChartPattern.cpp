@@ -18,6 +18,7 @@
 #include <QSet>
 #include <QtDebug>
 
+#include <algorithm>
 #include <atomic>
 #include <exception>
 
@@ -247,6 +248,18 @@ void TFlowChartPattern::DoUpdateAbsolutePosition(const QPointF& APoint)
     OnMoved(this);
   MoveChildren(Delta);
   DoUpdateLines();
+  if (auto* Owner = qobject_cast<TFlowChartPattern*>(parent()); Owner && Owner->FKeepsOwnedClear)
+    Owner->KeepClear(this);
+}
+
+void TFlowChartPattern::MoveAlone(const QPointF& APoint)
+{
+  setPos(APoint);
+  if (OnMoved)
+    OnMoved(this);
+  for (TFlowChartPattern* C : std::as_const(FContained))
+    C->DoUpdateLines();
+  DoUpdateLines();
 }
 
 void TFlowChartPattern::MoveChildren(const QPointF& ADelta)
@@ -298,13 +311,40 @@ void TFlowChartPattern::DoAdjustHeight()
     H = FTemplate && FTemplate->Pattern() ? FTemplate->Pattern()->Height() : 0;
   for (const TFlowChartPattern* C : std::as_const(FContained))
     H += C->Height() + C->Margins().top() + C->Margins().bottom();
+  const qreal Was = Height();
   SetHeight(H);
+  if (FKeepsOwnedClear && H != Was)
+    for (TFlowChartPattern* Below : OwnedBelow(AbsolutePosition().y() + Was))
+      Below->TranslatePosition(QPointF(0, H - Was));
   DoUpdateLines();
   const QList<TFlowChartPattern*> Owners = FLineOwners;
   for (TFlowChartPattern* Owner : Owners)
     Owner->DoAdjustHeight();
   if (auto* Owner = qobject_cast<TFlowChartPattern*>(parent()))
     Owner->DoAdjustHeight();
+}
+
+QList<TFlowChartPattern*> TFlowChartPattern::OwnedBelow(qreal AEdge) const
+{
+  QList<TFlowChartPattern*> Out;
+  for (QObject* Child : children())
+    if (auto* C = qobject_cast<TFlowChartPattern*>(Child);
+        C && !FContained.contains(C) && C->AbsolutePosition().y() >= AEdge)
+      Out.append(C);
+  return Out;
+}
+
+void TFlowChartPattern::KeepClear(TFlowChartPattern* AOwned)
+{
+  if (FDestroying || FContained.contains(AOwned))
+    return;
+  qreal Bare = FMinContainerHeight;
+  if (Bare <= 0)
+    Bare = FTemplate && FTemplate->Pattern() ? FTemplate->Pattern()->Height() : Height();
+  const QRectF Box(AbsolutePosition(), Size());
+  const QRectF Owned(AOwned->AbsolutePosition(), AOwned->Size());
+  if (Owned.top() >= Box.top() + Bare && Box.intersects(Owned))
+    AOwned->TranslatePosition(QPointF(0, Box.height() - Bare));
 }
 
 void TFlowChartPattern::UpdateLines()
@@ -777,7 +817,8 @@ void TFlowChartPattern::DropTemplateToAttach(TFlowChartFrame* AFrame, TFlowChart
   if (Allowed)
     if (TFlowChartPattern* Built = AFrame->BuildPattern(this, ASource->Template(), Instance)) {
       AttachPattern(Built);
-      Built->UpdateAbsolutePosition(AbsolutePosition() + QPointF(0, Height() + 48));
+      // Below this pattern, or at the nearest place there that no other pattern takes.
+      Built->UpdateAbsolutePosition(AFrame->FreeSpotFor(Built, AbsolutePosition() + QPointF(0, Height() + 48)));
     }
   AFrame->Refresh();
 }

@@ -123,7 +123,20 @@ public:
   // --- positioning
   void TranslatePosition(const QPointF& AOffset);
   void UpdateAbsolutePosition(const QPointF& APoint);
+  // Moves the pattern to APoint as UpdateAbsolutePosition does, but leaves
+  // the patterns it owns where they are (those it contains go with it): for
+  // a layout that gives every pattern a place of its own, so that each is
+  // moved once however deep it hangs.
+  void MoveAlone(const QPointF& APoint);
   void AdjustHeight();
+  // While true, the patterns this one owns (not those it contains) keep
+  // clear of the room its contained patterns add: a change of its height
+  // moves those at or below its former bottom edge by as much, and one moved
+  // to where this pattern covers it, below its bare height, goes down by the
+  // height the contained patterns add. Set by whoever builds the pattern; not
+  // copied from a template.
+  bool KeepsOwnedClear() const { return FKeepsOwnedClear; }
+  void SetKeepsOwnedClear(bool AValue) { FKeepsOwnedClear = AValue; }
   void UpdateLines();
   // Rebuilds only the lines this pattern owns, not those to its line owners.
   void UpdateOwnedLines() { UpdateOwnLines(); }
@@ -240,6 +253,10 @@ private:
   bool RefusesAttachment() const;
   bool RefusesContainment() const;
   void StartDrag(QWidget* AWidget);
+  // The patterns this one owns, not those it contains, whose top lies at or below AEdge.
+  QList<TFlowChartPattern*> OwnedBelow(qreal AEdge) const;
+  // Moves AOwned, a pattern this one owns, out from under the room the contained patterns add.
+  void KeepClear(TFlowChartPattern* AOwned);
   void ReleaseForeignItems();
   void LeaveContainers();
   void DestroyOwnedComponents();
@@ -264,6 +281,7 @@ private:
   bool FContainmentsAllowed = true;
   float FMinContainerHeight = 32;
   bool FUseDefaultAnchors = true;
+  bool FKeepsOwnedClear = false;
   std::unique_ptr<TFlowChartPatternAnchors> FAnchors;
   TFlowChartShadow* FShadow = nullptr;
 

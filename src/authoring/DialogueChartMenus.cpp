@@ -12,14 +12,10 @@
 #include <QMenu>
 #include <QPointer>
 
-#include <algorithm>
 #include <functional>
 #include <memory>
 
 namespace {
-
-// Room between patterns side by side below the same pattern.
-constexpr qreal SiblingGap = 24;
 
 // Adds an entry that runs ACommand; an error it raises is shown, not thrown
 // through the menu.
@@ -115,22 +111,9 @@ bool TVeltrixDialogueFlowChartFrame::CanAddItemBelow(TFlowChartPattern* APattern
 
 void TVeltrixDialogueFlowChartFrame::AddItemBelow(TFlowChartPattern* APattern)
 {
-  if (!CanAddItemBelow(APattern))
-    return;
-  const QList<TFlowChartPattern*> Below = APattern->Attached();
-  APattern->PatternDragDrop(TemplatePattern(QStringLiteral("Item")), QPointF());
-  TFlowChartPattern* Added = nullptr;
-  for (TFlowChartPattern* Attached : APattern->Attached())
-    if (!Below.contains(Attached))
-      Added = Attached;
-  if (!Added || Below.isEmpty())
-    return;
-  // A drop puts it right below the pattern, over what hangs there already:
-  // it goes beside that instead, in the same step.
-  qreal Right = Below.first()->sceneBoundingRect().right();
-  for (const TFlowChartPattern* Attached : Below)
-    Right = std::max(Right, Attached->sceneBoundingRect().right());
-  Added->UpdateAbsolutePosition(QPointF(Right + SiblingGap, Added->AbsolutePosition().y()));
+  // A drop places the new item below the pattern where no other pattern stands.
+  if (CanAddItemBelow(APattern))
+    APattern->PatternDragDrop(TemplatePattern(QStringLiteral("Item")), QPointF());
 }
 
 void TVeltrixDialogueFlowChartFrame::AddDialogueAt(const QPointF& APoint)

@@ -496,9 +496,10 @@ TFlowChartContainerPattern* TVeltrixDialogueFlowChartFrame::LoadDialogue(TVeltri
   const auto Paint = qScopeGuard([Viewport, Painting] { Viewport->setUpdatesEnabled(Painting); });
   FReferences.clear();
   FCurrentDialogue = ADlg;
-  FHistory->Track(ADlg);
   TFlowChartContainerPattern* Root =
     BuildElementPattern(FFlowChart->FlowChartBox(), &TVeltrixDialogue::staticMetaObject, ADlg);
+  // Kept as drawn: drawing moves items out from under the characters.
+  const auto KeepState = qScopeGuard([this, ADlg] { FHistory->Track(ADlg); });
   if (!Root)
     return nullptr;
   TVeltrixDialogueCharacterCollection* Characters = ADlg->Characters();
@@ -533,6 +534,7 @@ TFlowChartContainerPattern* TVeltrixDialogueFlowChartFrame::LoadDialogue(TVeltri
 TFlowChartContainerPattern* TVeltrixDialogueFlowChartFrame::LoadDialogueItem(QObject* AParent,
                                                                             TVeltrixDialogueItem* AItem)
 {
+  const QPointF Stored(AItem->Position().X, AItem->Position().Y);
   TFlowChartContainerPattern* Pattern = BuildElementPattern(AParent, &TVeltrixDialogueItem::staticMetaObject, AItem);
   TVeltrixDialogueItemEventCollection* Events = AItem->Events();
   for (int I = 0; I < Events->Count(); ++I)
@@ -541,7 +543,7 @@ TFlowChartContainerPattern* TVeltrixDialogueFlowChartFrame::LoadDialogueItem(QOb
   for (int I = 0; I < Children->Count(); ++I)
     Pattern->AttachPattern(LoadDialogueItem(Pattern, Children->Item(I)));
   // An item placed out from under the dialogue's characters takes what hangs on it along.
-  const QPointF Shift = Pattern->AbsolutePosition() - QPointF(AItem->Position().X, AItem->Position().Y);
+  const QPointF Shift = Pattern->AbsolutePosition() - Stored;
   if (!Shift.isNull())
     for (int I = 0; I < Children->Count(); ++I)
       if (TFlowChartPattern* Child = FFlowChart->PatternOf(Children->Item(I)))
@@ -1000,15 +1002,21 @@ QString TVeltrixDialogueFlowChartFrame::DisplayName(TFlowChartPattern* APattern,
 
 void TVeltrixDialogueFlowChartFrame::DoPatternMoved(TFlowChartPattern* ASender)
 {
-  // Drawing places each pattern where its element is, or where the dialogue's
-  // box leaves it room, and stores nothing.
-  if (FDrawingChart)
+  auto* Element = qobject_cast<TVeltrixDialogueCustomItem*>(ASender->Instance());
+  const QPointF At = ASender->AbsolutePosition();
+  // Drawing places each pattern where its element is, or below the dialogue's
+  // characters with what hangs on it. The element keeps where it shows, so
+  // that a later move of a pattern below it, or a fresh drawing, agrees with
+  // the chart; this is no change of the author's.
+  if (FDrawingChart) {
+    if (Element)
+      Element->SetPosition(TPointF{static_cast<float>(At.x()), static_cast<float>(At.y())});
     return;
+  }
   MarkModified();
-  if (auto* Element = qobject_cast<TVeltrixDialogueCustomItem*>(ASender->Instance())) {
+  if (Element) {
     RecordChange(TDialogueChartChange::Move, Element->Ident());
     FHistory->NoteElement(Element);
-    const QPointF At = ASender->AbsolutePosition();
     Element->SetPosition(TPointF{static_cast<float>(At.x()), static_cast<float>(At.y())});
   }
 }

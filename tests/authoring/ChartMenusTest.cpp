@@ -1,4 +1,5 @@
 #include "AuthoringFixture.h"
+#include "ChartOverlap.h"
 
 #include "authoring/DialogueSandboxFrame.h"
 #include "authoring/DialogueTranslationFrame.h"
@@ -171,11 +172,12 @@ TEST_F(TChartMenus, AddItemBelowCreatesAnItemUnderThePatternAsOneStep)
   EXPECT_EQ(Later->Text()->Find("*") ? *Later->Text()->Find("*") : QString(), "See you later.");
   TFlowChartPattern* Added = PatternOf("f_later");
   EXPECT_TRUE(Nod->IsAttached(Added));
-  // Below the pattern, clear of it, and beside the item hanging there already.
+  // Below the pattern, clear of it and of every other pattern (an item hangs there already).
   EXPECT_GT(Added->AbsolutePosition().y(), Nod->AbsolutePosition().y() + Nod->Height());
-  const QRectF Sibling = PatternOf("r_bye")->sceneBoundingRect();
-  EXPECT_GT(Added->sceneBoundingRect().left(), Sibling.right());
-  EXPECT_LT(Added->sceneBoundingRect().top(), Sibling.bottom());
+  for (TFlowChartPattern* Other : ChartOverlap::FreePatterns(Frame.get()))
+    if (Other != Added)
+      EXPECT_FALSE(Other->sceneBoundingRect().intersects(Added->sceneBoundingRect()))
+        << ChartSnapshot::NameOf(Other).toStdString();
 
   ASSERT_EQ(Frame->UndoStack()->count(), 1);
   EXPECT_EQ(Frame->UndoStack()->undoText(), "Create f_later");

@@ -96,9 +96,26 @@ TEST_F(TChartPlacement, ItemsStoredBelowTheBareBoxShowBelowItsCharacters)
   EXPECT_EQ(BoxOf("second").topLeft(), QPointF(320, 176));
   EXPECT_EQ(BoxOf("below_first").top() - BoxOf("first").top(), 136);
   EXPECT_EQ(BoxOf("beside").topLeft(), QPointF(320, 40));
-  // Drawing stores nothing.
-  EXPECT_EQ(Saved(Shown), Stored);
+  // The elements say where they show, so drawing the system again moves
+  // nothing further (nor what hangs below a moved item), and saving writes
+  // where they show; the author changed nothing.
+  for (const char* Ident : {"first", "below_first", "second", "beside"}) {
+    SCOPED_TRACE(Ident);
+    const TPointF At = ElementOf<TVeltrixDialogueCustomItem>(QString::fromLatin1(Ident))->Position();
+    EXPECT_EQ(QPointF(At.X, At.Y), BoxOf(Ident).topLeft());
+  }
+  EXPECT_NE(Saved(Shown), Stored);
   EXPECT_FALSE(Frame->Modified());
+  const QByteArray Drawn = Saved(Shown);
+  const QPointF BelowFirst = BoxOf("below_first").topLeft();
+  auto Again = std::make_unique<TVeltrixDialogueSystem>();
+  QBuffer Text;
+  Text.setData(Drawn);
+  Text.open(QIODevice::ReadOnly);
+  Again->LoadFromStream(&Text);
+  Frame->ShowDialogueSystem(Again.release(), true);
+  EXPECT_EQ(BoxOf("below_first").topLeft(), BelowFirst);
+  EXPECT_EQ(Saved(Frame->DialogueSystem()), Drawn);
 }
 
 TEST_F(TChartPlacement, ItemsBelowTheBoxMakeRoomAsCharactersComeAndGo)

@@ -109,7 +109,7 @@ QByteArray TVeltrixDialogueChartHistory::StateOf(TVeltrixDialogue* ADialogue)
 void TVeltrixDialogueChartHistory::Keep(const TVeltrixDialogue* ADialogue, const QByteArray& AText,
                                         const QByteArray& AKept)
 {
-  FStates.insert(ADialogue, TKeptState{AText, AKept.isEmpty() ? qCompress(AText, KeptLevel) : AKept});
+  FStates.insert(ADialogue, TKeptState{AText, AKept.isEmpty() ? qCompress(AText, KeptLevel) : AKept, {}});
 }
 
 void TVeltrixDialogueChartHistory::Track(TVeltrixDialogue* ADialogue)
@@ -147,7 +147,7 @@ void TVeltrixDialogueChartHistory::Begin(TDialogueChartChange AKind, TVeltrixDia
       FPending->Subject = ASubject;
     return;
   }
-  FPending = FGesture ? *FGesture : TPendingStep{AKind, ASubject, nullptr, -1};
+  FPending = FGesture ? *FGesture : TPendingStep(AKind, ASubject);
   FPending->Dialogue = ADialogue;
   FPending->ShownBefore = IndexOf(ADialogue);
   FPending->Local = IsLocal(FPending->Kind) && IsLocal(AKind);
@@ -275,7 +275,7 @@ TVeltrixDialogueChartHistory::TNamedGesture::TNamedGesture(TVeltrixDialogueChart
                                                            TDialogueChartChange AKind, const QString& ASubject)
   : FHistory(AHistory)
 {
-  FHistory->FGesture = TPendingStep{AKind, ASubject, nullptr, -1};
+  FHistory->FGesture = TPendingStep(AKind, ASubject);
 }
 
 TVeltrixDialogueChartHistory::TNamedGesture::~TNamedGesture()

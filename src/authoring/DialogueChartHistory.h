@@ -114,6 +114,8 @@ private:
   };
   struct TPendingStep
   {
+    TPendingStep(TDialogueChartChange AKind, const QString& ASubject) : Kind(AKind), Subject(ASubject) {}
+
     TDialogueChartChange Kind = TDialogueChartChange::Edit;
     QString Subject;
     QPointer<TVeltrixDialogue> Dialogue;

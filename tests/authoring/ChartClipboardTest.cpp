@@ -61,18 +61,6 @@ QList<TVeltrixDialogueCustomItem*> ElementsIn(TVeltrixDialogue* ADialogue, const
   return Out;
 }
 
-// A dialogue file of ADialogue alone, as the undo history keeps it.
-QByteArray FileOf(TVeltrixDialogue* ADialogue)
-{
-  TVeltrixDialogueSystem Copy;
-  ADialogue->Clone(Copy.Dialogues());
-  Copy.SetId(QStringLiteral("x"));
-  QBuffer Buffer;
-  Buffer.open(QIODevice::WriteOnly);
-  Copy.SaveToStream(&Buffer);
-  return Buffer.data();
-}
-
 // A dialogue file holding AElement alone (an event in an item without an identifier).
 QByteArray WrittenAlone(TVeltrixDialogueCustomItem* AElement)
 {
@@ -228,8 +216,9 @@ TEST(DialogueFragment, ReferencesAndRedirectsFollowTheCopiesAndLeaveWhatTheTarge
     EXPECT_EQ(ToMore->Reference(), Same ? QStringLiteral("q_more") : QString());
     EXPECT_EQ(ToMore->Kind(), Same ? TVeltrixDialogueItemKind::Reference : TVeltrixDialogueItemKind::Flow);
     EXPECT_EQ(Redirect->Data()->Count(), Same ? 1 : 0);
-    if (Same)
+    if (Same) {
       EXPECT_EQ(*Redirect->Data()->Find(QStringLiteral("*")), QStringLiteral("q_more"));
+    }
     TVeltrixDialogueFragment Fragment = TVeltrixDialogueFragment::FromText(Subtree);
     auto* Copy = qobject_cast<TVeltrixDialogueItem*>(
       Fragment.MoveInto(Target, IntoTopLevel(Target), QPointF(500, 10)).first());

@@ -125,7 +125,7 @@ TEST_F(TChartMenus, CopyFromAPatternPastesWhereTheCanvasWasClicked)
   ASSERT_EQ(Frame->CurrentDialogue()->Items()->Count(), Before + 1);
   TVeltrixDialogueItem* Pasted = Frame->CurrentDialogue()->Items()->Item(Before);
   EXPECT_TRUE(Pasted->Ident().startsWith(QStringLiteral("f_pour-"))) << Pasted->Ident().toStdString();
-  EXPECT_EQ(Pasted->Position(), (TPointF{At.x(), At.y()}));
+  EXPECT_EQ(QPointF(Pasted->Position().X, Pasted->Position().Y), At);
   EXPECT_EQ(Frame->UndoStack()->undoText(), QStringLiteral("Paste ") + Pasted->Ident());
 }
 
@@ -175,9 +175,10 @@ TEST_F(TChartMenus, AddItemBelowCreatesAnItemUnderThePatternAsOneStep)
   // Below the pattern, clear of it and of every other pattern (an item hangs there already).
   EXPECT_GT(Added->AbsolutePosition().y(), Nod->AbsolutePosition().y() + Nod->Height());
   for (TFlowChartPattern* Other : ChartOverlap::FreePatterns(Frame.get()))
-    if (Other != Added)
+    if (Other != Added) {
       EXPECT_FALSE(Other->sceneBoundingRect().intersects(Added->sceneBoundingRect()))
         << ChartSnapshot::NameOf(Other).toStdString();
+    }
 
   ASSERT_EQ(Frame->UndoStack()->count(), 1);
   EXPECT_EQ(Frame->UndoStack()->undoText(), "Create f_later");

@@ -256,13 +256,7 @@ public:
 
   QUndoStack* History() const { return Frame->UndoStack(); }
 
-  QByteArray Saved() const
-  {
-    QBuffer Buffer;
-    Buffer.open(QIODevice::WriteOnly);
-    Frame->DialogueSystem()->SaveToStream(&Buffer);
-    return Buffer.data();
-  }
+  QByteArray Saved() const { return SavedSystem(); }
 
   // What the event loop does once a gesture's event has been handled.
   void EndGesture()

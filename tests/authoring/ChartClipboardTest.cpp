@@ -1,4 +1,4 @@
-#include "AuthoringFixture.h"
+#include "ChartHistoryFixture.h"
 #include "ChartSnapshot.h"
 
 #include "authoring/DialogueFragment.h"
@@ -249,27 +249,14 @@ TEST(DialogueFragment, ReferencesAndRedirectsFollowTheCopiesAndLeaveWhatTheTarge
 
 // --- on the chart
 
-class TChartClipboard : public TAuthoringFixture
+class TChartClipboard : public TChartHistoryFixture
 {
 public:
-  TChartClipboard() { Fresh.SetImageList(&Images.Icons()); }
-
-  QUndoStack* History() const { return Frame->UndoStack(); }
-
-  QByteArray Saved() const { return SavedSystem(); }
-
   // What the event loop does once a gesture's event has been handled.
   void EndGesture()
   {
     FlushDeferredDeletes();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-  }
-
-  std::string ChartDifference()
-  {
-    const QString Chart = ChartSnapshot::Of(Frame.get());
-    const QString Expected = ChartSnapshot::OfFreshCopy(Frame.get(), &Fresh);
-    return Chart == Expected ? std::string() : ChartSnapshot::FirstDifference(Chart, Expected);
   }
 
   void Select(const QStringList& AIdents)
@@ -293,7 +280,6 @@ public:
     return Frame->CurrentDialogue()->FindItem(QString::fromLatin1(AIdent));
   }
 
-  TVeltrixDialogueFlowChartFrame Fresh;
 };
 
 TEST_F(TChartClipboard, CopyPutsTheFragmentOnTheClipboardUnderItsTypeAndAsPlainText)

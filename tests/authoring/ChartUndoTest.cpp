@@ -1,4 +1,4 @@
-#include "AuthoringFixture.h"
+#include "ChartHistoryFixture.h"
 #include "ChartSnapshot.h"
 #include "RandomAuthor.h"
 
@@ -18,15 +18,9 @@ namespace {
 // The chart's undo history: every change made on the chart is one step that
 // undoes to the model as it was, byte for byte, and redoes to the model as it
 // became, with the chart showing the model after each.
-class TChartUndo : public TAuthoringFixture
+class TChartUndo : public TChartHistoryFixture
 {
 public:
-  TChartUndo() { Fresh.SetImageList(&Images.Icons()); }
-
-  QUndoStack* History() const { return Frame->UndoStack(); }
-
-  QByteArray Saved() const { return SavedSystem(); }
-
   // What the event loop does once a gesture's event has been handled.
   void EndGesture()
   {
@@ -51,14 +45,6 @@ public:
   }
 
   // Empty when the chart shows what a chart freshly drawn from the model shows.
-  std::string ChartDifference()
-  {
-    const QString Chart = ChartSnapshot::Of(Frame.get());
-    const QString Expected = ChartSnapshot::OfFreshCopy(Frame.get(), &Fresh);
-    return Chart == Expected ? std::string() : ChartSnapshot::FirstDifference(Chart, Expected);
-  }
-
-  TVeltrixDialogueFlowChartFrame Fresh;
 };
 
 // --- every kind of change, on a small dialogue

@@ -1,8 +1,8 @@
 // Draws generated dialogues of 1,000, 10,000 and 20,000 items on the authoring
 // chart: loading a dialogue onto the chart, emptying it (before and after a
 // paint), switching the language, moving a pattern, repainting the view zoomed
-// out to fit while it pans; and the designer's window opening a dialogue file
-// of 1,000 and 10,000 items and closing it.
+// out to fit while it pans and while it zooms; and the designer's window
+// opening a dialogue file of 1,000 and 10,000 items and closing it.
 //
 //   chart_bench [--benchmark_filter=...]
 //
@@ -173,9 +173,9 @@ void SpreadItemPatterns(const TChart& AChart)
   Canvas->ReleaseLineUpdates();
 }
 
-// The chart zoomed out to show the whole dialogue and panned by a few pixels
-// at a time: each step has the view paint itself into a picture of its size
-// (offscreen, a repaint of the window draws nothing).
+// The chart zoomed out to show the whole dialogue, painted once, and then
+// panned by a few pixels at a time: each step has the view paint itself into
+// a picture of its size (offscreen, a repaint of the window draws nothing).
 void BM_PanRepaintFitted(benchmark::State& AState)
 {
   TChart Chart(static_cast<int>(AState.range(0)));
@@ -184,6 +184,9 @@ void BM_PanRepaintFitted(benchmark::State& AState)
   Box->FitContent();
   QScrollBar* Bar = Box->verticalScrollBar();
   QImage Picture(Box->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+  // The window painted the fitted chart once when it was zoomed, which
+  // BM_ZoomRepaintFitted times; panning starts from there.
+  Box->viewport()->render(&Picture);
   int Step = 8;
   for (auto _ : AState) {
     if (Bar->value() + Step > Bar->maximum() || Bar->value() + Step < Bar->minimum())
@@ -196,6 +199,28 @@ void BM_PanRepaintFitted(benchmark::State& AState)
   SetItemsCounter(AState, Chart);
 }
 BENCHMARK(BM_PanRepaintFitted)->Apply(ChartSizes);
+
+// The same chart zoomed to fit and to a fifth less in turn, each step
+// followed by a paint: what a zoomed-out view draws afresh at a new scale.
+void BM_ZoomRepaintFitted(benchmark::State& AState)
+{
+  TChart Chart(static_cast<int>(AState.range(0)));
+  TFlowChartBox* Box = Chart.Frame->FlowChart()->FlowChartBox();
+  SpreadItemPatterns(Chart);
+  Box->FitContent();
+  const qreal Fitted = Box->Zoom();
+  QImage Picture(Box->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+  bool Smaller = false;
+  for (auto _ : AState) {
+    Smaller = !Smaller;
+    Box->SetZoom(Smaller ? Fitted * 0.8 : Fitted);
+    Picture.fill(Qt::transparent);
+    Box->viewport()->render(&Picture);
+  }
+  AState.counters["zoom_percent"] = Fitted * 100;
+  SetItemsCounter(AState, Chart);
+}
+BENCHMARK(BM_ZoomRepaintFitted)->Apply(ChartSizes);
 
 #ifdef VELTRIX_BENCH_APP
 // The designer's window, shown, opens a generated file of AItems items in one

@@ -4,6 +4,7 @@
 #include "flowchart/FlowChartDragData.h"
 #include "flowchart/FlowChartFrame.h"
 #include "flowchart/FlowChartLineLayer.h"
+#include "flowchart/FlowChartLowDetailPicture.h"
 #include "flowchart/FlowChartPattern.h"
 #include "flowchart/FlowChartSelection.h"
 
@@ -14,6 +15,7 @@
 #include <QGraphicsScene>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QWheelEvent>
@@ -72,6 +74,7 @@ TFlowChartBox::TFlowChartBox(TFlowChartFrame* AFrame)
   : QGraphicsView(AFrame)
   , FFrame(AFrame)
   , FContent(new QGraphicsScene(this))
+  , FLowDetail(std::make_unique<TFlowChartLowDetailPicture>(*FContent))
 {
   setScene(FContent);
   setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -91,6 +94,13 @@ TFlowChartBox::TFlowChartBox(TFlowChartFrame* AFrame)
   // that tree took most of the designer's memory and seconds to fill at the
   // first paint. 4,096 cells keep look-ups short at any size.
   FContent->setBspTreeDepth(12);
+  // The scene reports every area that changed, which the tiles of the
+  // zoomed-out picture need. That also has the scene send its updates to the
+  // view as a list of areas; the smart mode takes their bounding box once
+  // they are many, rather than a region of thousands of rectangles.
+  setViewportUpdateMode(QGraphicsView::SmartViewportUpdate);
+  connect(FContent, &QGraphicsScene::changed, this,
+          [this](const QList<QRectF>& AAreas) { FLowDetail->Invalidate(AAreas); });
 }
 
 TFlowChartBox::~TFlowChartBox()
@@ -158,6 +168,7 @@ void TFlowChartBox::DestroyContent()
   // too (taking an item as large as the chart out of the index costs more
   // than making a new layer) and comes again with the next line.
   FContent->clear();
+  FLowDetail->Clear();
 }
 
 TFlowChartPattern* TFlowChartBox::DropTargetAt(const QPoint& AViewPos) const
@@ -169,6 +180,24 @@ TFlowChartPattern* TFlowChartBox::DropTargetAt(const QPoint& AViewPos) const
       return Object ? qobject_cast<TFlowChartPattern*>(Object) : nullptr;
     }
   return nullptr;
+}
+
+bool TFlowChartBox::ShowsLowDetail() const
+{
+  return Zoom() < FlowChartDetailScale && !TFlowChartFullDetail::Active();
+}
+
+void TFlowChartBox::paintEvent(QPaintEvent* AEvent)
+{
+  if (!ShowsLowDetail()) {
+    FLowDetail->Clear();
+    QGraphicsView::paintEvent(AEvent);
+    return;
+  }
+  // The view draws no background of its own and nothing in front of its
+  // items: the tiles are all there is to paint.
+  QPainter Painter(viewport());
+  FLowDetail->Paint(Painter, viewportTransform(), AEvent->rect(), viewport()->devicePixelRatioF());
 }
 
 void TFlowChartBox::dragEnterEvent(QDragEnterEvent* AEvent)

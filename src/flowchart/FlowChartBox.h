@@ -3,10 +3,13 @@
 #include <QGraphicsView>
 #include <QPointer>
 
+#include <memory>
+
 Q_MOC_INCLUDE("flowchart/FlowChartPattern.h")
 
 class TFlowChartFrame;
 class TFlowChartLineLayer;
+class TFlowChartLowDetailPicture;
 class TFlowChartPattern;
 
 // The scrollable canvas of a frame. Its scene is the canvas content: content
@@ -61,6 +64,9 @@ public:
   // The content area the view shows.
   QRectF VisibleContent() const;
   bool IsPanning() const { return FPanning; }
+  // Whether the view shows the content below the scale of details; it then
+  // paints from tiles of the content kept between repaints.
+  bool ShowsLowDetail() const;
 
   // A picture of the whole content, the same whatever the view's zoom or
   // scroll position: PictureArea is every pattern and line with
@@ -91,6 +97,7 @@ signals:
   void ContextMenuRequested(TFlowChartPattern* APattern, const QPointF& APoint, const QPoint& AGlobalPos);
 
 protected:
+  void paintEvent(QPaintEvent* AEvent) override;
   void dragEnterEvent(QDragEnterEvent* AEvent) override;
   void dragMoveEvent(QDragMoveEvent* AEvent) override;
   void dropEvent(QDropEvent* AEvent) override;
@@ -113,6 +120,7 @@ private:
   TFlowChartFrame* FFrame;
   QGraphicsScene* FContent; // owned as a QObject child
   QPointer<TFlowChartLineLayer> FLineLayer; // owned as a QObject child
+  std::unique_ptr<TFlowChartLowDetailPicture> FLowDetail;
   bool FUpdatePending = false;
   bool FSpaceHeld = false;
   bool FPanning = false;

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QRectF>
+
+#include <map>
+#include <utility>
+
+class QGraphicsScene;
+class QPainter;
+class QTransform;
+
+// What a canvas shows while it is zoomed out below the scale of details,
+// kept as square tiles of the scene drawn at the view's scale. Panning then
+// copies tiles instead of having the scene walk and paint every part of
+// thousands of patterns; a tile is drawn when it first comes into view and
+// again only after something in it changed (Invalidate) or the scale did.
+// Tiles far from the view go once there are more than a few views' worth.
+class TFlowChartLowDetailPicture
+{
+public:
+  // Side of a tile in the view's logical pixels.
+  static constexpr int TileSide = 256;
+
+  explicit TFlowChartLowDetailPicture(const QGraphicsScene& AScene)
+    : FScene(AScene)
+  {
+  }
+
+  // Paints the area AExposed of a view (its viewport's pixels) that shows
+  // the scene under AViewTransform, a scale and a shift, with a device pixel
+  // ratio of ARatio; APainter paints on the viewport without a transform.
+  void Paint(QPainter& APainter, const QTransform& AViewTransform, const QRect& AExposed, qreal ARatio);
+  // Areas of the scene that changed: the tiles they touch are drawn again.
+  void Invalidate(const QList<QRectF>& ASceneAreas);
+  void Clear();
+
+  int TileCount() const { return static_cast<int>(FTiles.size()); }
+
+private:
+  using TTileIndex = std::pair<int, int>;
+
+  const QImage& Tile(const TTileIndex& AIndex);
+  QImage DrawTile(const TTileIndex& AIndex) const;
+  QRectF TileArea(const TTileIndex& AIndex) const;
+  // Drops the tiles farthest from ANear while there are more than AKeep.
+  void Trim(const TTileIndex& ANear, std::size_t AKeep);
+
+  const QGraphicsScene& FScene;
+  qreal FScale = 0;
+  qreal FRatio = 0;
+  std::map<TTileIndex, QImage> FTiles;
+};

@@ -94,13 +94,9 @@ TFlowChartBox::TFlowChartBox(TFlowChartFrame* AFrame)
   // that tree took most of the designer's memory and seconds to fill at the
   // first paint. 4,096 cells keep look-ups short at any size.
   FContent->setBspTreeDepth(12);
-  // The scene reports every area that changed, which the tiles of the
-  // zoomed-out picture need. That also has the scene send its updates to the
-  // view as a list of areas; the smart mode takes their bounding box once
-  // they are many, rather than a region of thousands of rectangles.
+  // Many small updates (a layout moving thousands of patterns) become their
+  // bounding box rather than a region of thousands of rectangles.
   setViewportUpdateMode(QGraphicsView::SmartViewportUpdate);
-  connect(FContent, &QGraphicsScene::changed, this,
-          [this](const QList<QRectF>& AAreas) { FLowDetail->Invalidate(AAreas); });
 }
 
 TFlowChartBox::~TFlowChartBox()
@@ -187,15 +183,45 @@ bool TFlowChartBox::ShowsLowDetail() const
   return Zoom() < FlowChartDetailScale && !TFlowChartFullDetail::Active();
 }
 
+void TFlowChartBox::TrackChanges(bool AOn)
+{
+  if (AOn == FTracksChanges)
+    return;
+  FTracksChanges = AOn;
+  // Tiles drawn before or after the changes were followed are not trusted.
+  FLowDetail->Clear();
+  // While anything listens to the scene's changes, the scene sends the view
+  // its updates through that signal too, as a list of areas, and connects
+  // the view's updateScene for it once; from then on the areas reach the
+  // view through the tiles' slot alone, and with nothing listening the
+  // scene goes back to updating the view directly.
+  disconnect(FContent, SIGNAL(changed(QList<QRectF>)), this, SLOT(updateScene(QList<QRectF>)));
+  if (!AOn) {
+    disconnect(FContent, &QGraphicsScene::changed, this, nullptr);
+    return;
+  }
+  connect(FContent, &QGraphicsScene::changed, this, [this](const QList<QRectF>& AAreas) {
+    FLowDetail->Invalidate(AAreas);
+    disconnect(FContent, SIGNAL(changed(QList<QRectF>)), this, SLOT(updateScene(QList<QRectF>)));
+    updateScene(AAreas);
+  });
+}
+
 void TFlowChartBox::paintEvent(QPaintEvent* AEvent)
 {
-  if (!ShowsLowDetail()) {
-    FLowDetail->Clear();
+  const bool LowDetail = ShowsLowDetail();
+  TrackChanges(LowDetail);
+  if (!LowDetail) {
     QGraphicsView::paintEvent(AEvent);
     return;
   }
-  // The view draws no background of its own and nothing in front of its
-  // items: the tiles are all there is to paint.
+  // Qt's own paint keeps the scene's bookkeeping in order (items waiting to
+  // be polished, a pending update of everything, which would otherwise hold
+  // back every later update); given an area outside the viewport it draws
+  // nothing. The view draws no background of its own and nothing in front of
+  // its items: the tiles are all there is to paint.
+  QPaintEvent Outside(QRect(-2, -2, 1, 1));
+  QGraphicsView::paintEvent(&Outside);
   QPainter Painter(viewport());
   FLowDetail->Paint(Painter, viewportTransform(), AEvent->rect(), viewport()->devicePixelRatioF());
 }

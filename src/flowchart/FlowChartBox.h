@@ -121,11 +121,15 @@ private:
   QGraphicsScene* FContent; // owned as a QObject child
   QPointer<TFlowChartLineLayer> FLineLayer; // owned as a QObject child
   std::unique_ptr<TFlowChartLowDetailPicture> FLowDetail;
+  bool FTracksChanges = false;
   bool FUpdatePending = false;
   bool FSpaceHeld = false;
   bool FPanning = false;
   QPoint FPanFrom;
 
+  // Follows the areas of the scene that change, for the zoomed-out tiles,
+  // while they are in use; the scene's updates of the view cost more then.
+  void TrackChanges(bool AOn);
   void EndPanning();
   void UpdatePanCursor();
 };

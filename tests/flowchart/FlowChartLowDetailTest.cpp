@@ -6,6 +6,7 @@
 
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QEvent>
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
@@ -66,9 +67,11 @@ struct TZoomedOutCanvas : TChartFixture
     Settle();
   }
 
+  // Lets the scene report its changes and the view paint what they asked for.
   void Settle()
   {
     Box()->UpdateContent();
+    QCoreApplication::processEvents();
     QCoreApplication::processEvents();
   }
 
@@ -133,8 +136,20 @@ TEST(FlowChartLowDetail, TheZoomedOutViewShowsWhatItsItemsPaintAtEveryScale)
   EXPECT_FALSE(Box->ShowsLowDetail());
 }
 
-// A change in the content is on the screen at the next paint, however much
-// of the content the view kept from before it.
+// Counts the paints a widget receives.
+struct TPaintCounter : QObject
+{
+  explicit TPaintCounter(QWidget* AWidget) { AWidget->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* AEvent) override
+  {
+    Paints += AEvent->type() == QEvent::Paint;
+    return false;
+  }
+  int Paints = 0;
+};
+
+// A change in the content has the view paint itself again, and is on the
+// screen then, however much of the content the view kept from before it.
 TEST(FlowChartLowDetail, AChangeReachesTheKeptPicture)
 {
   struct TCase
@@ -159,8 +174,10 @@ TEST(FlowChartLowDetail, AChangeReachesTheKeptPicture)
     Canvas.Box()->verticalScrollBar()->setValue(150);
     Canvas.Settle();
     const QImage Before = Canvas.Shown();
+    const TPaintCounter Counter(Canvas.Box()->viewport());
     Case.Change(Canvas);
     Canvas.Settle();
+    EXPECT_GT(Counter.Paints, 0);
     const QImage After = Canvas.Shown();
     EXPECT_FALSE(ShowTheSame(After, Before));
     EXPECT_TRUE(ShowTheSame(After, Canvas.Reference()));

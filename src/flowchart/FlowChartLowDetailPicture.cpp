@@ -45,11 +45,12 @@ void TFlowChartLowDetailPicture::Paint(QPainter& APainter, const QTransform& AVi
   const int Top = TileOf(Wanted.top());
   const int Right = TileOf(Wanted.right());
   const int Bottom = TileOf(Wanted.bottom());
+  DrawMissingTiles(QRect(QPoint(Left, Top), QPoint(Right, Bottom)));
   const QRectF Shown(QPointF(Border, Border) * ARatio, QSizeF(TileSide, TileSide) * ARatio);
   for (int Y = Top; Y <= Bottom; ++Y)
     for (int X = Left; X <= Right; ++X)
-      APainter.drawImage(QRectF(QPoint(X * TileSide, Y * TileSide) + Shift, QSizeF(TileSide, TileSide)), Tile({X, Y}),
-                         Shown);
+      APainter.drawImage(QRectF(QPoint(X * TileSide, Y * TileSide) + Shift, QSizeF(TileSide, TileSide)),
+                         FTiles.at({X, Y}), Shown);
   const std::size_t Visible = static_cast<std::size_t>(Right - Left + 1) * static_cast<std::size_t>(Bottom - Top + 1);
   Trim({(Left + Right) / 2, (Top + Bottom) / 2}, std::max(MinTilesKept, ViewsKept * Visible));
 }
@@ -82,28 +83,42 @@ void TFlowChartLowDetailPicture::Clear()
   FTiles.clear();
 }
 
-const QImage& TFlowChartLowDetailPicture::Tile(const TTileIndex& AIndex)
+void TFlowChartLowDetailPicture::DrawMissingTiles(const QRect& ATiles)
 {
-  auto It = FTiles.find(AIndex);
-  if (It == FTiles.end())
-    It = FTiles.emplace(AIndex, DrawTile(AIndex)).first;
-  return It->second;
+  // The missing tiles are drawn together, as one picture of the smallest
+  // block of tiles that holds them: the scene is asked for its items once,
+  // and an item or line across tiles is painted once.
+  QRect Missing;
+  for (int Y = ATiles.top(); Y <= ATiles.bottom(); ++Y)
+    for (int X = ATiles.left(); X <= ATiles.right(); ++X)
+      if (!FTiles.contains({X, Y}))
+        Missing |= QRect(X, Y, 1, 1);
+  if (Missing.isEmpty())
+    return;
+  const QImage Block = DrawBlock(Missing);
+  const int Side = qRound((TileSide + 2 * Border) * FRatio);
+  for (int Y = Missing.top(); Y <= Missing.bottom(); ++Y)
+    for (int X = Missing.left(); X <= Missing.right(); ++X) {
+      if (FTiles.contains({X, Y}))
+        continue;
+      QImage Tile = Block.copy(qRound((X - Missing.left()) * TileSide * FRatio),
+                               qRound((Y - Missing.top()) * TileSide * FRatio), Side, Side);
+      Tile.setDevicePixelRatio(FRatio);
+      FTiles.emplace(TTileIndex(X, Y), std::move(Tile));
+    }
 }
 
-QRectF TFlowChartLowDetailPicture::TileArea(const TTileIndex& AIndex) const
+QImage TFlowChartLowDetailPicture::DrawBlock(const QRect& ATiles) const
 {
-  return QRectF(QPointF(AIndex.first, AIndex.second) * TileSide / FScale, QSizeF(TileSide, TileSide) / FScale);
-}
-
-QImage TFlowChartLowDetailPicture::DrawTile(const TTileIndex& AIndex) const
-{
-  QImage Picture(QSize(TileSide + 2 * Border, TileSide + 2 * Border) * FRatio, QImage::Format_ARGB32_Premultiplied);
+  const QSize Size(ATiles.width() * TileSide + 2 * Border, ATiles.height() * TileSide + 2 * Border);
+  QImage Picture(Size * FRatio, QImage::Format_ARGB32_Premultiplied);
   Picture.setDevicePixelRatio(FRatio);
   Picture.fill(Qt::transparent);
   QPainter Painter(&Picture);
   Painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-  const QTransform ToTile(FScale, 0, 0, FScale, Border - AIndex.first * TileSide, Border - AIndex.second * TileSide);
-  const QRectF Area = TileArea(AIndex).adjusted(-Border / FScale, -Border / FScale, Border / FScale, Border / FScale);
+  const QPointF Origin = QPointF(ATiles.topLeft() * TileSide) - QPointF(Border, Border);
+  const QTransform ToPicture(FScale, 0, 0, FScale, -Origin.x(), -Origin.y());
+  const QRectF Area(Origin / FScale, QSizeF(Size) / FScale);
   // The scene's stacking order, bottom first, as the view paints it.
   for (QGraphicsItem* Item : FScene.items(Area, Qt::IntersectsItemBoundingRect, Qt::AscendingOrder)) {
     if (!Item->isVisible() || (Item->flags() & QGraphicsItem::ItemHasNoContents))
@@ -112,7 +127,7 @@ QImage TFlowChartLowDetailPicture::DrawTile(const TTileIndex& AIndex) const
     Option.state = Item->isEnabled() ? QStyle::State_Enabled : QStyle::State_None;
     Option.exposedRect = Item->boundingRect() & Item->mapRectFromScene(Area);
     Painter.save();
-    Painter.setWorldTransform(Item->sceneTransform() * ToTile);
+    Painter.setWorldTransform(Item->sceneTransform() * ToPicture);
     if (const qreal Opacity = Item->effectiveOpacity(); Opacity < 1)
       Painter.setOpacity(Opacity);
     Item->paint(&Painter, &Option, nullptr);

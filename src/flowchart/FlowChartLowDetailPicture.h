@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QRect>
 #include <QRectF>
 
 #include <map>
@@ -41,9 +42,10 @@ public:
 private:
   using TTileIndex = std::pair<int, int>;
 
-  const QImage& Tile(const TTileIndex& AIndex);
-  QImage DrawTile(const TTileIndex& AIndex) const;
-  QRectF TileArea(const TTileIndex& AIndex) const;
+  // Draws the tiles of the block ATiles (tile numbers) that are not kept.
+  void DrawMissingTiles(const QRect& ATiles);
+  // A picture of the block ATiles with a border of its own around it.
+  QImage DrawBlock(const QRect& ATiles) const;
   // Drops the tiles farthest from ANear while there are more than AKeep.
   void Trim(const TTileIndex& ANear, std::size_t AKeep);
 

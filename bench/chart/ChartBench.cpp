@@ -1,8 +1,9 @@
 // Draws generated dialogues of 1,000, 10,000 and 20,000 items on the authoring
 // chart: loading a dialogue onto the chart, emptying it (before and after a
 // paint), switching the language, moving a pattern, repainting the view zoomed
-// out to fit while it pans and while it zooms; and the designer's window
-// opening a dialogue file of 1,000 and 10,000 items and closing it.
+// out to fit while it pans and while it zooms, the overview map's picture;
+// and the designer's window opening a dialogue file of 1,000 and 10,000
+// items and closing it.
 //
 //   chart_bench [--benchmark_filter=...]
 //
@@ -18,6 +19,7 @@
 #include "dialogue/DialogueSystem.h"
 #include "flowchart/FlowChartBox.h"
 #include "flowchart/FlowChartFrame.h"
+#include "flowchart/FlowChartOverview.h"
 
 #ifdef VELTRIX_BENCH_APP
 #include "app/MainWin.h"
@@ -221,6 +223,23 @@ void BM_ZoomRepaintFitted(benchmark::State& AState)
   SetItemsCounter(AState, Chart);
 }
 BENCHMARK(BM_ZoomRepaintFitted)->Apply(ChartSizes);
+
+// The overview map drawing its picture of the whole dialogue, as it does a
+// moment after every change of the chart.
+void BM_OverviewPicture(benchmark::State& AState)
+{
+  TChart Chart(static_cast<int>(AState.range(0)));
+  SpreadItemPatterns(Chart);
+  TFlowChartOverview* Map = Chart.Frame->FlowChart()->Overview();
+  if (!Map->isVisible()) {
+    AState.SkipWithError("the overview is hidden");
+    return;
+  }
+  for (auto _ : AState)
+    Map->UpdatePicture();
+  SetItemsCounter(AState, Chart);
+}
+BENCHMARK(BM_OverviewPicture)->Apply(ChartSizes);
 
 #ifdef VELTRIX_BENCH_APP
 // The designer's window, shown, opens a generated file of AItems items in one

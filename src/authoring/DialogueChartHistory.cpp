@@ -167,9 +167,9 @@ void TVeltrixDialogueChartHistory::NoteElement(TVeltrixDialogueCustomItem* AElem
 {
   if (FRestoring || !AElement || !FPending || !FPending->Local)
     return;
-  for (const TNotedElement& Noted : std::as_const(FPending->Elements))
-    if (Noted.Element == AElement)
-      return;
+  if (FPending->Noted.contains(AElement))
+    return;
+  FPending->Noted.insert(AElement);
   FPending->Elements.append({AElement, TDialogueElementPlace::Of(AElement), TDialogueElementState::Of(AElement)});
 }
 

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -124,6 +125,9 @@ private:
     // gesture was of a kind that changes no element but those.
     bool Local = false;
     QList<TNotedElement> Elements;
+    // The elements of Elements, so that a gesture noting thousands (a move of
+    // a dialogue with all it carries) looks each up at once.
+    QSet<const TVeltrixDialogueCustomItem*> Noted;
   };
 
   void Begin(TDialogueChartChange AKind, TVeltrixDialogue* ADialogue, const QString& ASubject);

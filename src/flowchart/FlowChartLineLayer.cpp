@@ -343,25 +343,11 @@ QPainterPath TFlowChartLineLayer::shape() const
   return QPainterPath();
 }
 
-QRectF TFlowChartLineLayer::ClippedArea(const QPainter& APainter, const QRectF& AExposed)
-{
-  // A picture drawn in parts (the overview's strips) clips each part: a line
-  // that draws nothing there is left out. Pens may reach a few device pixels
-  // past a line's area, however small the scale.
-  if (!APainter.hasClipping())
-    return AExposed;
-  const qreal Detail = QStyleOptionGraphicsItem::levelOfDetailFromTransform(APainter.worldTransform());
-  if (Detail <= 0)
-    return AExposed;
-  const qreal Margin = 4 / Detail;
-  return AExposed & APainter.clipBoundingRect().adjusted(-Margin, -Margin, Margin, Margin);
-}
-
 void TFlowChartLineLayer::paint(QPainter* APainter, const QStyleOptionGraphicsItem* AOption, QWidget* AWidget)
 {
   const QTransform Transform = APainter->worldTransform();
   if (!AWidget || AWidget->size().isEmpty() || !IsWholePixelShift(Transform)) {
-    DrawLines(*APainter, ClippedArea(*APainter, AOption->exposedRect));
+    DrawLines(*APainter, AOption->exposedRect);
     return;
   }
   UpdatePicture(*AWidget, Transform);

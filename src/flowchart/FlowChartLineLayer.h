@@ -44,8 +44,6 @@ public:
   void paint(QPainter* APainter, const QStyleOptionGraphicsItem* AOption, QWidget* AWidget) override;
 
 private:
-  // AExposed less what the painter's clip leaves out.
-  static QRectF ClippedArea(const QPainter& APainter, const QRectF& AExposed);
   // Strokes the lines that reach an area of the scene.
   void DrawLines(QPainter& APainter, const QRectF& AArea) const;
   // Brings the picture up to date for a view showing the scene under ATransform.

@@ -61,6 +61,15 @@ QUndoCommand* NewStep(TVeltrixDialogueChartHistory* AHistory, TDialogueChartChan
 // fastest level, since every step compresses one whole dialogue.
 constexpr int KeptLevel = 1;
 
+// A state as the steps keep it, without the room qCompress leaves for the
+// worst case (about the text's own size).
+QByteArray Compressed(const QByteArray& AText)
+{
+  QByteArray Kept = qCompress(AText, KeptLevel);
+  Kept.squeeze();
+  return Kept;
+}
+
 int IndexOf(const TVeltrixDialogue* ADialogue)
 {
   return ADialogue ? ADialogue->Index() : -1;
@@ -106,16 +115,15 @@ QByteArray TVeltrixDialogueChartHistory::StateOf(TVeltrixDialogue* ADialogue)
   return Buffer.data();
 }
 
-void TVeltrixDialogueChartHistory::Keep(const TVeltrixDialogue* ADialogue, const QByteArray& AText,
-                                        const QByteArray& AKept)
+void TVeltrixDialogueChartHistory::Keep(const TVeltrixDialogue* ADialogue, const QByteArray& AKept)
 {
-  FStates.insert(ADialogue, TKeptState{AText, AKept.isEmpty() ? qCompress(AText, KeptLevel) : AKept, {}});
+  FStates.insert(ADialogue, TKeptState{AKept, {}});
 }
 
 void TVeltrixDialogueChartHistory::Track(TVeltrixDialogue* ADialogue)
 {
   if (ADialogue && !FStates.contains(ADialogue))
-    Keep(ADialogue, StateOf(ADialogue), QByteArray());
+    Keep(ADialogue, Compressed(StateOf(ADialogue)));
 }
 
 TVeltrixDialogueChartHistory::TKeptState TVeltrixDialogueChartHistory::CurrentState(const TVeltrixDialogue* ADialogue)
@@ -126,12 +134,12 @@ TVeltrixDialogueChartHistory::TKeptState TVeltrixDialogueChartHistory::CurrentSt
   if (Kept->Changed.isEmpty())
     return *Kept;
   // The text the local steps started from, with the states they left applied.
-  const std::unique_ptr<TVeltrixDialogueSystem> Scratch = ReadDialogue(Kept->Text);
+  const std::unique_ptr<TVeltrixDialogueSystem> Scratch = ReadDialogue(qUncompress(Kept->Kept));
   TVeltrixDialogue* Copy = Scratch->Dialogues()->Item(0);
   for (auto It = Kept->Changed.cbegin(); It != Kept->Changed.cend(); ++It)
     if (TVeltrixDialogueCustomItem* Element = It.key().In(Copy))
       It.value().ApplyTo(Element);
-  Keep(ADialogue, StateOf(Copy), QByteArray());
+  Keep(ADialogue, Compressed(StateOf(Copy)));
   return FStates.value(ADialogue);
 }
 
@@ -167,9 +175,9 @@ void TVeltrixDialogueChartHistory::NoteElement(TVeltrixDialogueCustomItem* AElem
 {
   if (FRestoring || !AElement || !FPending || !FPending->Local)
     return;
-  for (const TNotedElement& Noted : std::as_const(FPending->Elements))
-    if (Noted.Element == AElement)
-      return;
+  if (FPending->Noted.contains(AElement))
+    return;
+  FPending->Noted.insert(AElement);
   FPending->Elements.append({AElement, TDialogueElementPlace::Of(AElement), TDialogueElementState::Of(AElement)});
 }
 
@@ -222,14 +230,14 @@ void TVeltrixDialogueChartHistory::RecordStateStep(const TPendingStep& AStep)
 {
   // A dialogue without a kept state is new: before the step it was not there.
   const TKeptState Before = CurrentState(AStep.Dialogue);
-  const QByteArray After = StateOf(AStep.Dialogue);
-  if (After == Before.Text)
+  const QByteArray After = Compressed(StateOf(AStep.Dialogue));
+  if (After == Before.Kept)
     return;
-  Keep(AStep.Dialogue, After, QByteArray());
+  Keep(AStep.Dialogue, After);
   TDialogueStateChange Change;
   Change.Index = AStep.Dialogue->Index();
   Change.Before = Before.Kept;
-  Change.After = FStates.value(AStep.Dialogue).Kept;
+  Change.After = After;
   Change.ShownBefore = AStep.ShownBefore;
   FStack->push(NewStep(this, AStep.Kind, std::move(Change), AStep.Subject));
 }
@@ -253,11 +261,11 @@ void TVeltrixDialogueChartHistory::RecordImport(const std::function<void()>& AIm
     const QByteArray After = StateOf(Dialogue);
     if (After == Before[I])
       continue;
-    Keep(Dialogue, After, QByteArray());
     TDialogueStateChange Change;
     Change.Index = I;
-    Change.Before = qCompress(Before[I], KeptLevel);
-    Change.After = FStates.value(Dialogue).Kept;
+    Change.Before = Compressed(Before[I]);
+    Change.After = Compressed(After);
+    Keep(Dialogue, Change.After);
     Change.ShownBefore = IndexOf(FFrame->CurrentDialogue());
     Changes.append(std::move(Change));
   }
@@ -294,11 +302,10 @@ void TVeltrixDialogueChartHistory::ReplaceDialogue(int AIndex, bool AWasThere, c
   if (AState.isEmpty())
     return;
   // Read into a system of its own, then moved to its place among the dialogues.
-  const QByteArray Text = qUncompress(AState);
-  const std::unique_ptr<TVeltrixDialogueSystem> Scratch = ReadDialogue(Text);
+  const std::unique_ptr<TVeltrixDialogueSystem> Scratch = ReadDialogue(qUncompress(AState));
   TVeltrixDialogue* Restored = Scratch->Dialogues()->Item(0);
   Restored->SetCollection(Dialogues, AIndex);
-  Keep(Restored, Text, AState);
+  Keep(Restored, AState);
 }
 
 void TVeltrixDialogueChartHistory::Redraw(const std::function<void()>& AReplace, int AShowIndex)

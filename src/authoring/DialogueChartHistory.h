@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -124,6 +125,9 @@ private:
     // gesture was of a kind that changes no element but those.
     bool Local = false;
     QList<TNotedElement> Elements;
+    // The elements of Elements, so that a gesture noting thousands (a move of
+    // a dialogue with all it carries) looks each up at once.
+    QSet<const TVeltrixDialogueCustomItem*> Noted;
   };
 
   void Begin(TDialogueChartChange AKind, TVeltrixDialogue* ADialogue, const QString& ASubject);
@@ -139,18 +143,20 @@ private:
 
   TVeltrixDialogueFlowChartFrame* FFrame;
   QUndoStack* FStack;
-  // The state each dialogue had after its last step, or when first shown:
-  // as written, to tell whether a gesture changed anything, and compressed,
-  // as the steps keep it (the state after one step is the state before the next).
-  // Local steps since leave the text as it was and note the own states they
-  // gave their elements; the dialogue's state is the text with those applied.
+  // The state each dialogue had after its last step, or when first shown,
+  // compressed as the steps keep it (the state after one step is the state
+  // before the next). The same text always compresses to the same bytes, so
+  // the compressed forms tell whether a gesture changed anything; the text
+  // itself, as large as the dialogue's file, is not kept. Local steps since
+  // leave the state as it was and note the own states they gave their
+  // elements; the dialogue's state is the kept one with those applied.
   struct TKeptState
   {
-    QByteArray Text;
     QByteArray Kept;
     QHash<TDialogueElementPlace, TDialogueElementState> Changed;
   };
-  void Keep(const TVeltrixDialogue* ADialogue, const QByteArray& AText, const QByteArray& AKept);
+  // Keeps AKept, the compressed form of a state, as ADialogue's.
+  void Keep(const TVeltrixDialogue* ADialogue, const QByteArray& AKept);
   // The kept state of ADialogue as of the last step, written afresh when local
   // steps changed it since; none for a dialogue not kept.
   TKeptState CurrentState(const TVeltrixDialogue* ADialogue);

@@ -7,6 +7,7 @@
 #include "dialogue/DialogueItem.h"
 #include "dialogue/DialogueWriter.h"
 
+#include <QSet>
 #include <QTableWidget>
 #include <QUndoStack>
 
@@ -302,6 +303,30 @@ TEST_F(TChartUndo, MovesTheEnabledBoxAndAppliesKeepOnlyTheElementsTheyChange)
   ASSERT_EQ(History()->count(), 3);
   for (int I = 0; I < 3; ++I)
     EXPECT_TRUE(IsLocalStep(I)) << "step " << I;
+  UndoAndRedoAll(*this, States);
+}
+
+// One gesture that moves the dialogue with everything it carries and then
+// some of it again notes each element once, as it was before the first move,
+// so that the step undoes to the start.
+TEST_F(TChartUndo, AGestureMovingElementsAgainKeepsEachOnceAndUndoesExactly)
+{
+  Open("tavern.dia");
+  QList<QByteArray> States = {Saved()};
+  TFlowChartDialoguePattern* Dialogue = PatternOf(Frame->CurrentDialogue()->Ident());
+  Dialogue->TranslatePosition(QPointF(80, 40));
+  PatternOf(QStringLiteral("a_ale"))->TranslatePosition(QPointF(40, 0));
+  Dialogue->TranslatePosition(QPointF(-20, 10));
+  EndGesture();
+  States.append(Saved());
+  ASSERT_EQ(History()->count(), 1);
+  ASSERT_TRUE(IsLocalStep(0));
+  const auto* Step = static_cast<const TDialogueStateCommand*>(History()->command(0));
+  QSet<TDialogueElementPlace> Places;
+  for (const TDialogueElementChange& Change : Step->Change().Elements)
+    Places.insert(Change.Place);
+  EXPECT_EQ(Places.size(), Step->Change().Elements.size());
+  EXPECT_GT(Places.size(), 5);
   UndoAndRedoAll(*this, States);
 }
 

@@ -242,6 +242,38 @@ TEST_F(FlowChartZoom, TheOverviewFramesTheVisibleContentAndMovesTheViewToAClick)
   EXPECT_FALSE(Map->isVisible());
 }
 
+// The overview's picture drawn in strips is pixel for pixel the scene rendered
+// at once, whichever side of the picture is longer, with patterns and lines
+// crossing the strips' edges.
+TEST_F(FlowChartZoom, ThePictureDrawnInStripsIsTheSceneRenderedAtOnce)
+{
+  TFlowChartPattern* Top = Build(Node, nullptr, QPointF(100, 80));
+  for (int I = 0; I < 12; ++I)
+    Top->AttachPattern(Build(Node, nullptr, QPointF(300 + I * 317, 200 + (I % 5) * 553)));
+  Box()->UpdateContent();
+  const QRectF Content = Box()->ItemsBounds();
+  // Wider than tall, taller than wide (the content stretched), and small.
+  const QSizeF Areas[] = {{212, 60}, {90, 150}, {220, 150}, {37, 23}, {30, 140}};
+  for (const QSizeF& Area : Areas) {
+    const qreal Scale = std::min(Area.width() / Content.width(), Area.height() / Content.height());
+    const QRectF Target(QPointF(4.3, 3.7), Content.size() * Scale);
+    QImage Whole(Area.toSize() + QSize(9, 9), QImage::Format_ARGB32_Premultiplied);
+    Whole.fill(Qt::transparent);
+    const QImage Empty = Whole;
+    QImage Strips = Whole;
+    {
+      QPainter Painter(&Whole);
+      Box()->Content()->render(&Painter, Target, Content, Qt::KeepAspectRatio);
+    }
+    {
+      QPainter Painter(&Strips);
+      TFlowChartOverview::RenderInStrips(Painter, Box()->Content(), Target, Content);
+    }
+    EXPECT_NE(Whole, Empty) << Area.width() << " x " << Area.height();
+    EXPECT_EQ(Strips, Whole) << Area.width() << " x " << Area.height();
+  }
+}
+
 TEST_F(FlowChartZoom, TheOverviewTakesAtMostAFifthOfTheCanvasInItsLowerRightCorner)
 {
   TFlowChartOverview* Map = Frame->Overview();

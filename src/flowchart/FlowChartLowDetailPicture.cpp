@@ -119,21 +119,28 @@ QImage TFlowChartLowDetailPicture::DrawBlock(const QRect& ATiles) const
   const QPointF Origin = QPointF(ATiles.topLeft() * TileSide) - QPointF(Border, Border);
   const QTransform ToPicture(FScale, 0, 0, FScale, -Origin.x(), -Origin.y());
   const QRectF Area(Origin / FScale, QSizeF(Size) / FScale);
+  Painter.setWorldTransform(ToPicture);
+  DrawItems(Painter, FScene, Area);
+  return Picture;
+}
+
+void TFlowChartLowDetailPicture::DrawItems(QPainter& APainter, const QGraphicsScene& AScene, const QRectF& AArea)
+{
+  const QTransform Base = APainter.worldTransform();
+  QStyleOptionGraphicsItem Option;
   // The scene's stacking order, bottom first, as the view paints it.
-  for (QGraphicsItem* Item : FScene.items(Area, Qt::IntersectsItemBoundingRect, Qt::AscendingOrder)) {
+  for (QGraphicsItem* Item : AScene.items(AArea, Qt::IntersectsItemBoundingRect, Qt::AscendingOrder)) {
     if (!Item->isVisible() || (Item->flags() & QGraphicsItem::ItemHasNoContents))
       continue;
-    QStyleOptionGraphicsItem Option;
     Option.state = Item->isEnabled() ? QStyle::State_Enabled : QStyle::State_None;
-    Option.exposedRect = Item->boundingRect() & Item->mapRectFromScene(Area);
-    Painter.save();
-    Painter.setWorldTransform(Item->sceneTransform() * ToPicture);
+    Option.exposedRect = Item->boundingRect() & Item->mapRectFromScene(AArea);
+    APainter.save();
+    APainter.setWorldTransform(Item->sceneTransform() * Base);
     if (const qreal Opacity = Item->effectiveOpacity(); Opacity < 1)
-      Painter.setOpacity(Opacity);
-    Item->paint(&Painter, &Option, nullptr);
-    Painter.restore();
+      APainter.setOpacity(Opacity);
+    Item->paint(&APainter, &Option, nullptr);
+    APainter.restore();
   }
-  return Picture;
 }
 
 void TFlowChartLowDetailPicture::Trim(const TTileIndex& ANear, std::size_t AKeep)

@@ -39,6 +39,12 @@ public:
 
   int TileCount() const { return static_cast<int>(FTiles.size()); }
 
+  // Paints the items of AScene that meet AArea (scene coordinates) with
+  // APainter, whose transform maps the scene: each with its scene transform,
+  // in the scene's stacking order, as a view paints them, with one style
+  // option for all (QGraphicsScene::render makes one per item at once).
+  static void DrawItems(QPainter& APainter, const QGraphicsScene& AScene, const QRectF& AArea);
+
 private:
   using TTileIndex = std::pair<int, int>;
 

@@ -1,6 +1,7 @@
 #include "flowchart/FlowChartOverview.h"
 
 #include "flowchart/FlowChartBox.h"
+#include "flowchart/FlowChartLowDetailPicture.h"
 
 #include <QGraphicsScene>
 #include <QMouseEvent>
@@ -14,12 +15,6 @@ namespace {
 constexpr int Border = 4;
 // Long enough to gather a drawing's or a drag's many changes into one picture.
 constexpr int RedrawDelayMs = 300;
-
-// Pixels across the picture's longer side drawn at a time. QGraphicsScene::render
-// makes a style option for every item it finds (on a large chart, hundreds
-// of thousands of them, tens of megabytes at once); a strip at a time makes
-// those of a strip.
-constexpr int StripWidth = 48;
 
 } // namespace
 
@@ -114,45 +109,24 @@ void TFlowChartOverview::UpdatePicture()
   FPicture.fill(Qt::transparent);
   QPainter Painter(&FPicture);
   const QRectF Target(MapFromContent(FMapped.topLeft()), MapFromContent(FMapped.bottomRight()));
-  // A device pixel ratio that is no whole number puts the strips' edges
-  // between device pixels: one render then.
-  if (devicePixelRatioF() == qRound(devicePixelRatioF()))
-    RenderInStrips(Painter, Content, Target, FMapped);
-  else
-    Content->render(&Painter, Target, FMapped, Qt::KeepAspectRatio);
+  RenderContent(Painter, *Content, Target, FMapped);
   update();
 }
 
-void TFlowChartOverview::RenderInStrips(QPainter& APainter, QGraphicsScene* AScene, const QRectF& ATarget,
-                                        const QRectF& ASource)
+void TFlowChartOverview::RenderContent(QPainter& APainter, const QGraphicsScene& AScene, const QRectF& ATarget,
+                                       const QRectF& ASource)
 {
   const qreal Scale = std::min(ATarget.width() / ASource.width(), ATarget.height() / ASource.height());
-  // The transform QGraphicsScene::render sets up for the whole picture.
+  // The transform and clip QGraphicsScene::render sets up for the picture.
   const QTransform Whole = QTransform()
                              .translate(ATarget.left(), ATarget.top())
                              .scale(Scale, Scale)
                              .translate(-ASource.left(), -ASource.top());
-  const QTransform ToContent = Whole.inverted();
-  // A margin of content around each strip, so that its items and its clip
-  // cover the strip's pixels whatever the rounding.
-  const qreal Margin = 2 / Scale;
+  APainter.save();
   APainter.setClipRect(ATarget, Qt::IntersectClip);
-  const QRect Pixels = ATarget.toAlignedRect();
-  const bool Columns = Pixels.width() >= Pixels.height();
-  const int Length = Columns ? Pixels.width() : Pixels.height();
-  for (int From = 0; From < Length; From += StripWidth) {
-    const QRect Strip = Columns ? QRect(Pixels.left() + From, Pixels.top(), StripWidth, Pixels.height())
-                                : QRect(Pixels.left(), Pixels.top() + From, Pixels.width(), StripWidth);
-    const QRectF Content = ToContent.mapRect(QRectF(Strip)).adjusted(-Margin, -Margin, Margin, Margin) & ASource;
-    if (Content.isEmpty())
-      continue;
-    APainter.save();
-    APainter.setClipRect(Strip, Qt::IntersectClip);
-    APainter.setWorldTransform(Whole);
-    // Source and target alike: the render adds nothing to the transform.
-    AScene->render(&APainter, Content, Content, Qt::IgnoreAspectRatio);
-    APainter.restore();
-  }
+  APainter.setWorldTransform(Whole, true);
+  TFlowChartLowDetailPicture::DrawItems(APainter, AScene, ASource);
+  APainter.restore();
 }
 
 void TFlowChartOverview::paintEvent(QPaintEvent*)

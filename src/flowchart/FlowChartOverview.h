@@ -31,14 +31,12 @@ public:
   // thinner than MinSide, so that it hides no more of the chart than it needs.
   void SetBounds(const QRect& ABounds);
   static constexpr int MinSide = 48;
-  // What APainter's AScene->render(ATarget, ASource, Qt::KeepAspectRatio)
-  // draws, strip by strip across the longer side, so that the render's style
-  // options exist for one strip's items at a time. The strips share the whole
-  // render's transform and clip, and each is clipped to its own pixels; the
-  // render draws the whole item tree of every top-level item it finds, in
-  // stacking order, so each pixel is drawn as the whole render draws it.
-  static void RenderInStrips(QPainter& APainter, QGraphicsScene* AScene, const QRectF& ATarget,
-                             const QRectF& ASource);
+  // Draws what APainter's AScene->render(ATarget, ASource, Qt::KeepAspectRatio)
+  // draws, in one pass over the items and with one style option for all:
+  // the render makes one for every item it finds at once, tens of megabytes
+  // on a large chart.
+  static void RenderContent(QPainter& APainter, const QGraphicsScene& AScene, const QRectF& ATarget,
+                            const QRectF& ASource);
 
 protected:
   void paintEvent(QPaintEvent* AEvent) override;

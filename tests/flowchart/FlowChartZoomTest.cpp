@@ -242,10 +242,9 @@ TEST_F(FlowChartZoom, TheOverviewFramesTheVisibleContentAndMovesTheViewToAClick)
   EXPECT_FALSE(Map->isVisible());
 }
 
-// The overview's picture drawn in strips is pixel for pixel the scene rendered
-// at once, whichever side of the picture is longer, with patterns and lines
-// crossing the strips' edges.
-TEST_F(FlowChartZoom, ThePictureDrawnInStripsIsTheSceneRenderedAtOnce)
+// The overview's picture, drawn in one pass over the items, is pixel for
+// pixel the scene rendered by Qt, whichever side of the picture is longer.
+TEST_F(FlowChartZoom, TheOverviewsPictureIsTheSceneRenderedByQt)
 {
   TFlowChartPattern* Top = Build(Node, nullptr, QPointF(100, 80));
   for (int I = 0; I < 12; ++I)
@@ -260,17 +259,17 @@ TEST_F(FlowChartZoom, ThePictureDrawnInStripsIsTheSceneRenderedAtOnce)
     QImage Whole(Area.toSize() + QSize(9, 9), QImage::Format_ARGB32_Premultiplied);
     Whole.fill(Qt::transparent);
     const QImage Empty = Whole;
-    QImage Strips = Whole;
+    QImage Drawn = Whole;
     {
       QPainter Painter(&Whole);
       Box()->Content()->render(&Painter, Target, Content, Qt::KeepAspectRatio);
     }
     {
-      QPainter Painter(&Strips);
-      TFlowChartOverview::RenderInStrips(Painter, Box()->Content(), Target, Content);
+      QPainter Painter(&Drawn);
+      TFlowChartOverview::RenderContent(Painter, *Box()->Content(), Target, Content);
     }
     EXPECT_NE(Whole, Empty) << Area.width() << " x " << Area.height();
-    EXPECT_EQ(Strips, Whole) << Area.width() << " x " << Area.height();
+    EXPECT_EQ(Drawn, Whole) << Area.width() << " x " << Area.height();
   }
 }
 

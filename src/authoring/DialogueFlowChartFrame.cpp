@@ -490,7 +490,10 @@ TFlowChartContainerPattern* TVeltrixDialogueFlowChartFrame::LoadDialogue(TVeltri
   // Nothing is painted until the chart is whole: the open's progress lets
   // events through, and a paint between two items would have the scene file
   // its items in its index, which then slows every item added after it.
-  QWidget* Viewport = FFlowChart->FlowChartBox()->viewport();
+  TFlowChartBox* Box = FFlowChart->FlowChartBox();
+  Box->HoldContentUpdates();
+  const auto ReleaseContent = qScopeGuard([Box] { Box->ReleaseContentUpdates(); });
+  QWidget* Viewport = Box->viewport();
   const bool Painting = Viewport->updatesEnabled();
   Viewport->setUpdatesEnabled(false);
   const auto Paint = qScopeGuard([Viewport, Painting] { Viewport->setUpdatesEnabled(Painting); });

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -120,6 +121,10 @@ TFlowChartLineLayer* TFlowChartBox::LineLayer()
 
 void TFlowChartBox::RequestContentUpdate()
 {
+  if (FContentUpdateHolds > 0) {
+    FUpdateWaiting = true;
+    return;
+  }
   if (FUpdatePending)
     return;
   FUpdatePending = true;
@@ -127,10 +132,27 @@ void TFlowChartBox::RequestContentUpdate()
     this,
     [this] {
       FUpdatePending = false;
+      if (FContentUpdateHolds > 0) {
+        FUpdateWaiting = true;
+        return;
+      }
       UpdateContent();
       emit ContentUpdated();
     },
     Qt::QueuedConnection);
+}
+
+void TFlowChartBox::HoldContentUpdates()
+{
+  ++FContentUpdateHolds;
+}
+
+void TFlowChartBox::ReleaseContentUpdates()
+{
+  if (FContentUpdateHolds == 0 || --FContentUpdateHolds > 0)
+    return;
+  if (std::exchange(FUpdateWaiting, false))
+    RequestContentUpdate();
 }
 
 void TFlowChartBox::UpdateContent()

@@ -34,6 +34,11 @@ public:
   // loop cost one update.
   void RequestContentUpdate();
   void UpdateContent();
+  // While held, requested updates wait for the last release, which asks for
+  // one: a chart drawn item by item lets events through for its progress,
+  // and each update measures every item drawn so far.
+  void HoldContentUpdates();
+  void ReleaseContentUpdates();
 
   // The area the content's items take, as QGraphicsScene::itemsBoundingRect
   // gives it, without sorting all items by their stacking order first.
@@ -123,6 +128,8 @@ private:
   std::unique_ptr<TFlowChartLowDetailPicture> FLowDetail;
   bool FTracksChanges = false;
   bool FUpdatePending = false;
+  int FContentUpdateHolds = 0;
+  bool FUpdateWaiting = false;
   bool FSpaceHeld = false;
   bool FPanning = false;
   QPoint FPanFrom;

@@ -8,6 +8,7 @@
 #include "flowchart/FlowChartSelection.h"
 #include "flowchart/FlowChartTreeViewItem.h"
 
+#include <QEvent>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -47,6 +48,7 @@ TFlowChartManagerFrame::TFlowChartManagerFrame(QWidget* AParent)
   // A double click opens the pattern; branches open and close by their arrows only.
   FTreeView->setExpandsOnDoubleClick(false);
   FTreeViewTab->layout()->addWidget(FTreeView);
+  FTreeView->installEventFilter(this);
   connect(FTreeView, &QTreeWidget::itemClicked, this,
           [this](QTreeWidgetItem* AItem) { ReportingErrors([&] { ShowItem(AItem); }); });
   connect(FTreeView, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* AItem) {
@@ -81,8 +83,34 @@ QSize TFlowChartManagerFrame::sizeHint() const
   return QSize(PanelWidth, QFrame::sizeHint().height());
 }
 
+QTreeWidget* TFlowChartManagerFrame::TreeView() const
+{
+  // The tree is what the last rebuild asked for would show; building it late
+  // changes nothing else of the manager.
+  if (FRebuildPending)
+    const_cast<TFlowChartManagerFrame*>(this)->RebuildTree();
+  return FTreeView;
+}
+
+bool TFlowChartManagerFrame::eventFilter(QObject* AWatched, QEvent* AEvent)
+{
+  if (AWatched == FTreeView && AEvent->type() == QEvent::Show && FRebuildPending)
+    RebuildTree();
+  return QFrame::eventFilter(AWatched, AEvent);
+}
+
 void TFlowChartManagerFrame::UpdateTreeView()
 {
+  if (FDestroying)
+    return;
+  FRebuildPending = true;
+  if (FTreeView->isVisible())
+    RebuildTree();
+}
+
+void TFlowChartManagerFrame::RebuildTree()
+{
+  FRebuildPending = false;
   if (FDestroying)
     return;
   FTreeView->clear();

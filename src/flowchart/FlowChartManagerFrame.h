@@ -32,7 +32,8 @@ public:
   QWidget* TreeViewTab() const { return FTreeViewTab; }
   QWidget* TemplatesTab() const { return FTemplatesTab; }
   QWidget* EditorTab() const { return FEditorTab; }
-  QTreeWidget* TreeView() const { return FTreeView; }
+  // The tree as of the last rebuild asked for (built now if it was put off).
+  QTreeWidget* TreeView() const;
 
   TFlowChartFrame* FlowChart() const;
   void SetFlowChart(TFlowChartFrame* AValue);
@@ -42,7 +43,9 @@ public:
 
   // Rebuilds the tree from scratch: "Root", under it the canvas's top-level
   // patterns in ownership order, each followed by its attached and then its
-  // contained patterns; a pattern reached twice is listed once.
+  // contained patterns; a pattern reached twice is listed once. While the
+  // tree is not shown the rebuild waits until it is shown or asked for: a
+  // large chart's tree takes as long to build and to free as the chart.
   void UpdateTreeView() override;
   // The click action: the item's pattern becomes the canvas's selection and
   // shows at the middle of the view.
@@ -52,7 +55,11 @@ public:
 
   QSize sizeHint() const override;
 
+protected:
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+
 private:
+  void RebuildTree();
   void AddTopLevelPatterns(QTreeWidgetItem* ARoot, const QObject* AComponent);
   void AddPattern(QTreeWidgetItem* AParent, TFlowChartPattern* APattern);
 
@@ -66,4 +73,5 @@ private:
   // Alive only while the tree is built.
   QSet<const TFlowChartPattern*> FVisited;
   bool FDestroying = false;
+  bool FRebuildPending = false;
 };

@@ -569,6 +569,7 @@ void TFlowChartPattern::ContainPattern(TFlowChartPattern* ASource)
     return;
   FContained.append(ASource);
   ASource->FContainers.append(this);
+  FHostedPatterns = true;
   PlaceContained(ASource);
   Fire(OnContained, ASource);
   DoAdjustHeight();
@@ -654,15 +655,16 @@ void TFlowChartPattern::ReleaseForeignItems()
 {
   // Patterns placed in this one's parts but owned elsewhere outlive it: they
   // leave for the top of the scene before the parts take their items along.
+  if (!FHostedPatterns)
+    return;
   QList<QGraphicsItem*> Stack = childItems();
   while (!Stack.isEmpty()) {
     QGraphicsItem* Item = Stack.takeLast();
-    QGraphicsObject* Object = Item->toGraphicsObject();
-    auto* Pattern = Object ? qobject_cast<TFlowChartPattern*>(Object) : nullptr;
-    if (!Pattern) {
+    if (Item->type() != Type) {
       Stack.append(Item->childItems());
       continue;
     }
+    auto* Pattern = static_cast<TFlowChartPattern*>(Item);
     if (IsOwnedBy(Pattern, this))
       continue;
     const QPointF At = Pattern->scenePos();

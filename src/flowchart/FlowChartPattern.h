@@ -180,6 +180,10 @@ public:
   // Whether the destructor is running; relations then no longer change.
   bool IsDestroying() const { return FDestroying; }
 
+  // Tells patterns among the items of the scene without a cast.
+  enum { Type = UserType + 1 };
+  int type() const override { return Type; }
+
   // The number given to the last pattern built from a template, process-wide.
   static int PatternCounter();
   // Gives this pattern the next number of that counter, as building it from a template does.
@@ -282,6 +286,9 @@ private:
   float FMinContainerHeight = 32;
   bool FUseDefaultAnchors = true;
   bool FKeepsOwnedClear = false;
+  // Whether a pattern was ever placed in this one's parts: only then may
+  // patterns owned elsewhere sit there when it goes.
+  bool FHostedPatterns = false;
   std::unique_ptr<TFlowChartPatternAnchors> FAnchors;
   TFlowChartShadow* FShadow = nullptr;
 

@@ -3,7 +3,7 @@
 #include "dialogue/LanguageMap.h"
 #include "localisation/StringTable.h"
 
-#include <QRegularExpression>
+#include <QList>
 
 namespace {
 
@@ -66,9 +66,28 @@ int TVeltrixLanguageStatistics::SourceWords(const TVeltrixDialogueSystem& ASyste
 
 int TVeltrixLanguageStatistics::Words(const QString& AText)
 {
-  static const QRegularExpression Word(QStringLiteral("[\\p{L}\\p{N}\\p{M}]+(?:['’-][\\p{L}\\p{N}\\p{M}]+)*"));
+  // Scanned by hand rather than by a pattern: the designer counts the words
+  // of every text of a system whenever it opens one.
+  const auto IsWordPart = [](char32_t AChar) {
+    switch (QChar::category(AChar)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing: return true;
+    default: return QChar::isLetterOrNumber(AChar);
+    }
+  };
+  const auto IsJoiner = [](char32_t AChar) { return AChar == U'\'' || AChar == U'\u2019' || AChar == U'-'; };
+  const QList<uint> Chars = AText.toUcs4();
   int Count = 0;
-  for (auto Match = Word.globalMatch(AText); Match.hasNext(); Match.next())
-    ++Count;
+  bool InWord = false;
+  for (qsizetype I = 0; I < Chars.size(); ++I) {
+    const char32_t Char = Chars[I];
+    if (IsWordPart(Char)) {
+      Count += InWord ? 0 : 1;
+      InWord = true;
+    } else if (!(InWord && IsJoiner(Char) && I + 1 < Chars.size() && IsWordPart(Chars[I + 1]))) {
+      InWord = false;
+    }
+  }
   return Count;
 }

@@ -97,6 +97,9 @@ TEST(LanguageStatistics, CountsWords)
   } Cases[] = {
     {"", 0}, {"   ", 0}, {"Hello, world!", 2}, {"don't stop-me now", 3}, {"♪ la la ♪", 2},
     {"Grüß dich, Jürgen", 3}, {"line one\nline two", 4}, {"3 ales", 2},
+    // Joiners inside a word only; marks, scripts without spaces and letters beyond 16 bits.
+    {"-a- a--b it’s 'quoted'", 5}, {"cafe\u0301 e\u0301te\u0301", 2}, {"你好 世界", 2}, {"\U0001D400\U0001D401 c", 2},
+    {"x-", 1}, {"'", 0},
   };
   for (const auto& Case : Cases)
     EXPECT_EQ(TVeltrixLanguageStatistics::Words(QString::fromUtf8(Case.Text)), Case.Words) << Case.Text;

@@ -9,6 +9,7 @@
 #include "flowchart/FlowChartSelection.h"
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QGraphicsItem>
@@ -78,6 +79,13 @@ TFlowChartBox::TFlowChartBox(TFlowChartFrame* AFrame)
   , FLowDetail(std::make_unique<TFlowChartLowDetailPicture>(*FContent))
 {
   setScene(FContent);
+  // The scene counts itself active for good. Each time it becomes active or
+  // inactive with the window it would send an event to every item, sorted by
+  // stacking order first: a pause of a third of a second at 10,000 items
+  // whenever the window or a dialog of it takes the focus. The items have no
+  // use for that event.
+  QEvent Activate(QEvent::WindowActivate);
+  QCoreApplication::sendEvent(FContent, &Activate);
   setAlignment(Qt::AlignLeft | Qt::AlignTop);
   setFrameShape(QFrame::NoFrame);
   setAcceptDrops(true);

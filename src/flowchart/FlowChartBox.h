@@ -39,6 +39,7 @@ public:
   // and each update measures every item drawn so far.
   void HoldContentUpdates();
   void ReleaseContentUpdates();
+  bool ContentUpdatesHeld() const { return FContentUpdateHolds > 0; }
 
   // The area the content's items take, as QGraphicsScene::itemsBoundingRect
   // gives it, without sorting all items by their stacking order first.

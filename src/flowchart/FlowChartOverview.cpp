@@ -27,7 +27,12 @@ TFlowChartOverview::TFlowChartOverview(TFlowChartBox* ABox, QWidget* AParent)
   setCursor(Qt::PointingHandCursor);
   FRedraw.setSingleShot(true);
   FRedraw.setInterval(RedrawDelayMs);
-  connect(&FRedraw, &QTimer::timeout, this, [this] { UpdatePicture(); });
+  // A chart being drawn is pictured once it is whole: the release of its
+  // content updates schedules the picture again.
+  connect(&FRedraw, &QTimer::timeout, this, [this] {
+    if (!FBox->ContentUpdatesHeld())
+      UpdatePicture();
+  });
   connect(FBox, &TFlowChartBox::ContentUpdated, this, [this] { ScheduleUpdate(); });
   connect(FBox, &TFlowChartBox::VisibleContentChanged, this, [this] { update(); });
 }

@@ -65,6 +65,9 @@ void Guarded(const char* AWhat, TAction AAction)
 TFlowChartPattern::TFlowChartPattern(QObject* AOwner)
 {
   setParent(AOwner);
+  // Its parts draw it: the view then neither paints the pattern itself nor
+  // keeps where it painted it.
+  setFlag(ItemHasNoContents);
   SetSize(QSizeF(240, 32));
   setCursor(Qt::PointingHandCursor);
   FDragMode = TFlowChartDragMode::Automatic;

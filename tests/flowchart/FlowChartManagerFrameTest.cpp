@@ -192,3 +192,27 @@ TEST_F(ManagerFrame, ClickSelectsThePatternAndCentresTheCanvasOnItWithoutOpening
   Click(Stale);
   EXPECT_EQ(Frame->Selection()->Patterns(), QList<TFlowChartPattern*>{R});
 }
+
+TEST_F(ManagerFrame, AHiddenTreeIsRebuiltWhenShownOrAskedFor)
+{
+  Panel.show();
+  ASSERT_EQ(Panel.TabControl()->currentWidget(), Panel.TemplatesTab());
+  auto* Widget = Panel.findChild<QTreeWidget*>();
+  ASSERT_NE(Widget, nullptr);
+  TFlowChartPattern* R = Named(Root, "R");
+  Panel.UpdateTreeView();
+  // Not shown: the rebuild waits.
+  EXPECT_EQ(Widget->topLevelItemCount(), 0);
+  Panel.TabControl()->setCurrentWidget(Panel.TreeViewTab());
+  EXPECT_EQ(Shape(Widget->topLevelItem(0)), QStringLiteral("Root(R)"));
+  // Shown, it follows every rebuild at once.
+  R->AttachPattern(Named(Node, "A"));
+  Panel.UpdateTreeView();
+  EXPECT_EQ(Shape(Widget->topLevelItem(0)), QStringLiteral("Root(R(A))"));
+  // Hidden again, what it shows waits; asking for the tree brings it up to date.
+  Panel.TabControl()->setCurrentWidget(Panel.EditorTab());
+  delete R;
+  Panel.UpdateTreeView();
+  EXPECT_EQ(Shape(Widget->topLevelItem(0)), QStringLiteral("Root(R(A))"));
+  EXPECT_EQ(Tree(), QStringLiteral("Root(A)"));
+}

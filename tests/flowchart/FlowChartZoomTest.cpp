@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDropEvent>
+#include <QGraphicsRectItem>
 #include <QImage>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
@@ -271,6 +272,62 @@ TEST_F(FlowChartZoom, TheOverviewsPictureIsTheSceneRenderedByQt)
     EXPECT_NE(Whole, Empty) << Area.width() << " x " << Area.height();
     EXPECT_EQ(Drawn, Whole) << Area.width() << " x " << Area.height();
   }
+}
+
+// A chart drawn piece by piece, letting events through for its progress,
+// has its content measured and its overview pictured once, when whole.
+TEST_F(FlowChartZoom, HeldContentUpdatesWaitForTheLastRelease)
+{
+  TFlowChartOverview* Map = Frame->Overview();
+  ASSERT_TRUE(Map->isVisible());
+  Map->UpdatePicture();
+  int Updates = 0;
+  QObject::connect(Box(), &TFlowChartBox::ContentUpdated, Box(), [&Updates] { ++Updates; });
+  const QPointF Far(9000, 7000);
+  Box()->HoldContentUpdates();
+  Box()->HoldContentUpdates();
+  Build(Node, nullptr, Far);
+  Frame->Repaint();
+  // Past the overview's delay, events let through.
+  QTest::qWait(450);
+  EXPECT_EQ(Updates, 0);
+  EXPECT_FALSE(Map->MappedContent().contains(Far));
+  Box()->ReleaseContentUpdates();
+  QTest::qWait(450);
+  EXPECT_EQ(Updates, 0);
+  Box()->ReleaseContentUpdates();
+  QTest::qWait(450);
+  EXPECT_EQ(Updates, 1);
+  EXPECT_TRUE(Box()->Content()->sceneRect().contains(Far));
+  EXPECT_TRUE(Map->MappedContent().contains(Far));
+}
+
+// Becoming active or inactive with the window reaches none of the items:
+// the scene would otherwise sort and visit them all each time.
+TEST_F(FlowChartZoom, WindowActivationDoesNotVisitTheItems)
+{
+  struct TProbe : QGraphicsRectItem
+  {
+    int Seen = 0;
+    bool sceneEvent(QEvent* AEvent) override
+    {
+      if (AEvent->type() == QEvent::WindowActivate || AEvent->type() == QEvent::WindowDeactivate)
+        ++Seen;
+      return QGraphicsRectItem::sceneEvent(AEvent);
+    }
+  };
+  auto* Probe = new TProbe;
+  Probe->setRect(0, 0, 10, 10);
+  Box()->Content()->addItem(Probe);
+  Frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Frame->window()));
+  for (const QEvent::Type Type :
+       {QEvent::WindowDeactivate, QEvent::WindowActivate, QEvent::WindowActivate, QEvent::WindowDeactivate}) {
+    QEvent Event(Type);
+    QCoreApplication::sendEvent(Box()->viewport(), &Event);
+  }
+  EXPECT_EQ(Probe->Seen, 0);
+  EXPECT_TRUE(Box()->Content()->isActive());
 }
 
 TEST_F(FlowChartZoom, TheOverviewTakesAtMostAFifthOfTheCanvasInItsLowerRightCorner)

@@ -246,7 +246,9 @@ bool TVeltrixDialogueFlowChartFrame::MoveUnderHeir(TFlowChartPattern* AChild)
 void TVeltrixDialogueFlowChartFrame::DoUnattached(TFlowChartPattern* AOwner, TFlowChartPattern* AChild)
 {
   MarkModified();
-  if (AChild)
+  // Its subject is spelled out only for a change that counts: a chart emptied
+  // of thousands of items would spell out every one.
+  if (AChild && RecordsChanges())
     RecordChange(AChild->IsDestroying() ? TDialogueChartChange::Delete : TDialogueChartChange::Unlink,
                  AChild->IsDestroying() ? ElementIdent(AChild) : QStringLiteral("%1 from %2").arg(ElementIdent(AChild), ElementIdent(AOwner)));
   // Emptying the chart never changes the model.
@@ -276,7 +278,7 @@ void TVeltrixDialogueFlowChartFrame::DoUnattached(TFlowChartPattern* AOwner, TFl
 void TVeltrixDialogueFlowChartFrame::DoItemUncontained(TFlowChartPattern*, TFlowChartPattern* AChild)
 {
   MarkModified();
-  if (AChild)
+  if (AChild && RecordsChanges())
     RecordChange(TDialogueChartChange::Delete, ElementIdent(AChild));
   if (AChild && !AChild->IsDestroying())
     delete AChild;

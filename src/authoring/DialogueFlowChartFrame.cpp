@@ -112,9 +112,14 @@ void TVeltrixDialogueFlowChartFrame::SetModified(bool AValue)
     emit ModifiedChanged(AValue);
 }
 
+bool TVeltrixDialogueFlowChartFrame::RecordsChanges() const
+{
+  return !FDrawingChart && !FDestroying && !VeltrixDialogueChart::ClearingFlowChart;
+}
+
 void TVeltrixDialogueFlowChartFrame::MarkModified()
 {
-  if (FDrawingChart || FDestroying || VeltrixDialogueChart::ClearingFlowChart)
+  if (!RecordsChanges())
     return;
   SetModified(true);
   emit SystemChanged();
@@ -122,7 +127,7 @@ void TVeltrixDialogueFlowChartFrame::MarkModified()
 
 void TVeltrixDialogueFlowChartFrame::RecordChange(TDialogueChartChange AKind, const QString& ASubject)
 {
-  if (FDrawingChart || FDestroying || VeltrixDialogueChart::ClearingFlowChart)
+  if (!RecordsChanges())
     return;
   MarkModified();
   FHistory->Note(AKind, FCurrentDialogue, ASubject);

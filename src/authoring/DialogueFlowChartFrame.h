@@ -93,6 +93,8 @@ public:
   // Marks the system modified and notes the change as a step of the undo
   // history, named after AKind and ASubject.
   void RecordChange(TDialogueChartChange AKind, const QString& ASubject);
+  // Whether changes count now: not while the chart is drawn, emptied or destroyed.
+  bool RecordsChanges() const;
   // The undo history of the changes made on the chart; emptied whenever
   // another system is shown. Undoing back to the saved state clears Modified.
   TVeltrixDialogueChartHistory* History() const { return FHistory; }

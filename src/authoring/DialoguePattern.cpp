@@ -31,11 +31,15 @@ TFlowChartDialoguePattern::TFlowChartDialoguePattern(QObject* AOwner)
 
 TFlowChartDialoguePattern::~TFlowChartDialoguePattern()
 {
-  const QPointer<QObject> Element = Instance();
+  // Only an element that may be freed below is watched: emptying the chart
+  // frees none, and a watch costs each element an allocation.
+  const bool MayFree = !VeltrixDialogueChart::ClearingFlowChart && VeltrixDialogueChart::FreeInstancesWithPatterns;
+  const QPointer<QObject> Element = MayFree ? Instance() : nullptr;
   // The pattern's own relations go first: the patterns below it leave, and
   // with them their elements, while this element still holds them.
   Release();
-  if (VeltrixDialogueChart::ClearingFlowChart || !Element || !VeltrixDialogueChart::FreeInstancesWithPatterns)
+  if (!MayFree || VeltrixDialogueChart::ClearingFlowChart || !Element ||
+      !VeltrixDialogueChart::FreeInstancesWithPatterns)
     return;
   // An element leaves its collection when it is freed.
   delete Element.data();

@@ -345,6 +345,8 @@ void TFlowChartFrame::Clear()
     FPatternsByInstance.clear();
     FIndexedInstances.clear();
     FBox->DestroyContent();
+    // The content shrinks: the scroll bars and the overview follow.
+    FBox->RequestContentUpdate();
     return;
   }
   // A handler run by a destructor cleared again: what is gone by then, or is

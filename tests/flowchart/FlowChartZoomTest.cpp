@@ -302,6 +302,19 @@ TEST_F(FlowChartZoom, HeldContentUpdatesWaitForTheLastRelease)
   EXPECT_TRUE(Map->MappedContent().contains(Far));
 }
 
+// An emptied chart leaves nothing behind in the overview.
+TEST_F(FlowChartZoom, TheOverviewFollowsAClear)
+{
+  TFlowChartOverview* Map = Frame->Overview();
+  ASSERT_TRUE(Map->isVisible());
+  // Nothing of the building is left waiting.
+  QTest::qWait(450);
+  ASSERT_TRUE(Map->MappedContent().contains(QPointF(4000, 3000)));
+  Frame->Clear();
+  QTest::qWait(450);
+  EXPECT_FALSE(Map->MappedContent().contains(QPointF(4000, 3000)));
+}
+
 // Becoming active or inactive with the window reaches none of the items:
 // the scene would otherwise sort and visit them all each time.
 TEST_F(FlowChartZoom, WindowActivationDoesNotVisitTheItems)

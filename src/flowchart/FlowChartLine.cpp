@@ -370,7 +370,10 @@ QVariant TFlowChartLine::itemChange(GraphicsItemChange AChange, const QVariant& 
       Redraw();
     break;
   case ItemVisibleHasChanged:
-    Redraw();
+    // The scene reports this once for every item it takes in, changed or
+    // not: thousands of lines would each mark their area again.
+    if (AValue.toBool() != std::exchange(FDrawnVisible, AValue.toBool()))
+      Redraw();
     break;
   default:
     break;

@@ -137,6 +137,8 @@ private:
   std::optional<TPathInputs> FPathInputs;
   int FBusy = 0;
   bool FBuilding = false;
+  // Whether the line was visible when last drawn.
+  bool FDrawnVisible = true;
   QPointer<TFlowChartLineLayer> FLayer;
   // Where the layer last drew the line, in scene coordinates.
   QRectF FLayerArea;

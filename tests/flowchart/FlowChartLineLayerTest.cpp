@@ -173,6 +173,14 @@ TEST(FlowChartLineLayer, ALineChangeReachesTheScreenAndLeavesNothingBehind)
      [](TLinkedCanvas& C, const QImage& APicture) {
        EXPECT_EQ(GapsAlong(C, APicture, C.Remembered), C.Remembered.size());
      }},
+    {"hiding the line",
+     [](TLinkedCanvas& C) {
+       C.Remembered = TLinkedCanvas::StraightStart(C.Line(C.X, C.S));
+       C.Line(C.X, C.S)->hide();
+     },
+     [](TLinkedCanvas& C, const QImage& APicture) {
+       EXPECT_EQ(GapsAlong(C, APicture, C.Remembered), C.Remembered.size());
+     }},
     {"adding a link",
      [](TLinkedCanvas& C) { C.X->AttachPattern(C.Build(QPointF(40, 330))); },
      [](TLinkedCanvas& C, const QImage& APicture) {
@@ -206,6 +214,23 @@ TEST(FlowChartLineLayer, ALineChangeReachesTheScreenAndLeavesNothingBehind)
     EXPECT_EQ(After, Fresh.Picture());
     Case.Check(Shown, After);
   }
+}
+
+// A line hidden and shown again is drawn again; being taken into the scene
+// changes no line's visibility.
+TEST(FlowChartLineLayer, AHiddenLineShownAgainIsDrawn)
+{
+  TLinkedCanvas Shown;
+  Shown.Settle();
+  const QImage Before = Shown.Picture();
+  TFlowChartLine* Line = Shown.Line(Shown.X, Shown.S);
+  const QList<QPointF> Points = TLinkedCanvas::StraightStart(Line);
+  Line->hide();
+  Shown.Settle();
+  EXPECT_EQ(GapsAlong(Shown, Shown.Picture(), Points), Points.size());
+  Line->show();
+  Shown.Settle();
+  EXPECT_EQ(Shown.Picture(), Before);
 }
 
 // Lines that go, from the middle of those drawn and in any order, leave the

@@ -7,10 +7,10 @@
 
 namespace {
 
-bool IsPresent(const TVeltrixTranslationUnit& AUnit, const QString& ALanguage)
+bool IsPresent(const TVeltrixLanguageMap& AText, const QString& ALanguage)
 {
-  return TVeltrixStringTable::HasTextIn(*AUnit.Map, ALanguage) ||
-         TVeltrixStringTable::HasTextIn(*AUnit.Map, QStringLiteral("*"));
+  return TVeltrixStringTable::HasTextIn(AText, ALanguage) ||
+         TVeltrixStringTable::HasTextIn(AText, QStringLiteral("*"));
 }
 
 } // namespace
@@ -19,20 +19,22 @@ QList<TVeltrixLanguageCount> TVeltrixLanguageStatistics::Count(const TVeltrixDia
                                                                const QStringList& ALanguages,
                                                                const QString& ASourceLanguage)
 {
-  const TVeltrixStringTable Table(ASystem, ASourceLanguage, ASourceLanguage);
+  // The texts alone: the designer counts at every open, and a whole string
+  // table (keys, speakers, contexts) cost as much again.
   QList<TVeltrixLanguageCount> Counts;
-  for (const QString& Language : ALanguages) {
-    TVeltrixLanguageCount Count{Language};
-    for (const TVeltrixTranslationUnit& Unit : Table.Units()) {
-      if (IsPresent(Unit, Language)) {
+  for (const QString& Language : ALanguages)
+    Counts.append(TVeltrixLanguageCount{Language});
+  TVeltrixStringTable::ForEachText(ASystem, [&](const TVeltrixDialogue*, TVeltrixDialogueItem*,
+                                                TVeltrixDialogueItemEvent*, TVeltrixLanguageMap* AText) {
+    for (TVeltrixLanguageCount& Count : Counts) {
+      if (IsPresent(*AText, Count.Language)) {
         ++Count.Present;
       } else {
         ++Count.Missing;
-        Count.MissingWords += Words(Unit.Source);
+        Count.MissingWords += Words(TVeltrixStringTable::TextIn(*AText, ASourceLanguage));
       }
     }
-    Counts.append(Count);
-  }
+  });
   return Counts;
 }
 
@@ -43,7 +45,7 @@ TVeltrixDialogueFindings TVeltrixLanguageStatistics::MissingTexts(const TVeltrix
   const TVeltrixStringTable Table(ASystem, LanguageIndexToCode(0), LanguageIndexToCode(0));
   for (const QString& Language : ALanguages)
     for (const TVeltrixTranslationUnit& Unit : Table.Units())
-      if (!IsPresent(Unit, Language))
+      if (!IsPresent(*Unit.Map, Language))
         Found.append({TVeltrixFindingSeverity::Warning, QString::fromLatin1(MissingTranslationKind), Unit.Dialogue,
                       Unit.Key.section(u'/', 1), QString(),
                       QStringLiteral("no text in \"%1\" for \"%2\"").arg(Language, Unit.Key)});

@@ -54,29 +54,39 @@ TVeltrixStringTable::TVeltrixStringTable(const TVeltrixDialogueSystem& ASystem, 
     Unit.Map = AMap;
     return Unit;
   };
+  ForEachText(ASystem, [&](const TVeltrixDialogue* ADialogue, TVeltrixDialogueItem* AItem,
+                           TVeltrixDialogueItemEvent* AEvent, TVeltrixLanguageMap* AText) {
+    const QString ItemKey = ADialogue->Ident() + u'/' + AItem->Ident();
+    if (!AEvent) {
+      TVeltrixTranslationUnit Unit = UnitOf(ItemKey, ADialogue->Ident(), AText);
+      Unit.Speaker = SpeakerOf(AItem);
+      Unit.Kind = DialogueItemKindToStr(AItem->Kind());
+      Unit.Context = ItemContext(AItem, FSourceLanguage);
+      Add(std::move(Unit));
+      return;
+    }
+    TVeltrixTranslationUnit Unit = UnitOf(ItemKey + u'#' + AEvent->Ident(), ADialogue->Ident(), AText);
+    Unit.Speaker = SpeakerOf(AItem);
+    Unit.Kind = DialogueEventKindToStr(AEvent->Kind()) + QStringLiteral(" event");
+    if (const QString Line = TextIn(*AItem->Text(), FSourceLanguage); !Line.isEmpty())
+      Unit.Context = QStringLiteral("event of: %1").arg(Line);
+    Add(std::move(Unit));
+  });
+}
+
+void TVeltrixStringTable::ForEachText(const TVeltrixDialogueSystem& ASystem, const TTextVisit& AVisit)
+{
   for (int D = 0; D < ASystem.Dialogues()->Count(); ++D) {
     const TVeltrixDialogue* Dialogue = ASystem.Dialogues()->Item(D);
     Dialogue->ForEachItem([&](TVeltrixDialogueItem* AItem) {
       if (AItem->Kind() == TVeltrixDialogueItemKind::Reference)
         return;
-      const QString ItemKey = Dialogue->Ident() + u'/' + AItem->Ident();
-      if (HasAnyText(*AItem->Text())) {
-        TVeltrixTranslationUnit Unit = UnitOf(ItemKey, Dialogue->Ident(), AItem->Text());
-        Unit.Speaker = SpeakerOf(AItem);
-        Unit.Kind = DialogueItemKindToStr(AItem->Kind());
-        Unit.Context = ItemContext(AItem, FSourceLanguage);
-        Add(std::move(Unit));
-      }
+      if (HasAnyText(*AItem->Text()))
+        AVisit(Dialogue, AItem, nullptr, AItem->Text());
       for (int E = 0; E < AItem->Events()->Count(); ++E) {
         TVeltrixDialogueItemEvent* Event = AItem->Events()->Item(E);
-        if (!IsTranslatable(Event->Kind()) || !HasAnyText(*Event->Data()))
-          continue;
-        TVeltrixTranslationUnit Unit = UnitOf(ItemKey + u'#' + Event->Ident(), Dialogue->Ident(), Event->Data());
-        Unit.Speaker = SpeakerOf(AItem);
-        Unit.Kind = DialogueEventKindToStr(Event->Kind()) + QStringLiteral(" event");
-        if (const QString Line = TextIn(*AItem->Text(), FSourceLanguage); !Line.isEmpty())
-          Unit.Context = QStringLiteral("event of: %1").arg(Line);
-        Add(std::move(Unit));
+        if (IsTranslatable(Event->Kind()) && HasAnyText(*Event->Data()))
+          AVisit(Dialogue, AItem, Event, Event->Data());
       }
     });
   }

@@ -4,7 +4,11 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
+class TVeltrixDialogue;
 class TVeltrixDialogueItem;
+class TVeltrixDialogueItemEvent;
 class TVeltrixDialogueSystem;
 class TVeltrixLanguageMap;
 
@@ -54,6 +58,12 @@ public:
   static QString SpeakerOf(const TVeltrixDialogueItem* AItem);
   // Whether AMap holds a text that is not empty under ALanguage exactly.
   static bool HasTextIn(const TVeltrixLanguageMap& AMap, const QString& ALanguage);
+  // Visits the texts a table holds, in its order: each item's text with any
+  // text in it (references have none), then its translatable events' texts
+  // with any. AEvent is null for the item's own text.
+  using TTextVisit = std::function<void(const TVeltrixDialogue* ADialogue, TVeltrixDialogueItem* AItem,
+                                        TVeltrixDialogueItemEvent* AEvent, TVeltrixLanguageMap* AText)>;
+  static void ForEachText(const TVeltrixDialogueSystem& ASystem, const TTextVisit& AVisit);
 
 private:
   void Add(TVeltrixTranslationUnit AUnit);
@@ -63,3 +73,4 @@ private:
   QList<TVeltrixTranslationUnit> FUnits;
   QHash<QString, qsizetype> FIndex;
 };
+

@@ -106,7 +106,6 @@ TFlowChartBox::TFlowChartBox(TFlowChartFrame* AFrame)
   // Many small updates (a layout moving thousands of patterns) become their
   // bounding box rather than a region of thousands of rectangles.
   setViewportUpdateMode(QGraphicsView::SmartViewportUpdate);
-  TrackChanges();
 }
 
 TFlowChartBox::~TFlowChartBox()
@@ -214,12 +213,23 @@ bool TFlowChartBox::ShowsLowDetail() const
   return Zoom() < FlowChartDetailScale && !TFlowChartFullDetail::Active();
 }
 
-void TFlowChartBox::TrackChanges()
+void TFlowChartBox::TrackChanges(bool AOn)
 {
+  if (AOn == FTracksChanges)
+    return;
+  FTracksChanges = AOn;
+  // Tiles drawn before or after the changes were followed are not trusted.
+  FLowDetail->Clear();
   // While anything listens to the scene's changes, the scene sends the view
   // its updates through that signal too, as a list of areas, and connects
   // the view's updateScene for it once; from then on the areas reach the
-  // view through the tiles' slot alone.
+  // view through the tiles' slot alone, and with nothing listening the
+  // scene goes back to updating the view directly.
+  disconnect(FContent, SIGNAL(changed(QList<QRectF>)), this, SLOT(updateScene(QList<QRectF>)));
+  if (!AOn) {
+    disconnect(FContent, &QGraphicsScene::changed, this, nullptr);
+    return;
+  }
   connect(FContent, &QGraphicsScene::changed, this, [this](const QList<QRectF>& AAreas) {
     FLowDetail->Invalidate(AAreas);
     disconnect(FContent, SIGNAL(changed(QList<QRectF>)), this, SLOT(updateScene(QList<QRectF>)));
@@ -229,25 +239,21 @@ void TFlowChartBox::TrackChanges()
 
 void TFlowChartBox::paintEvent(QPaintEvent* AEvent)
 {
+  const bool LowDetail = ShowsLowDetail();
+  TrackChanges(LowDetail);
+  if (!LowDetail) {
+    QGraphicsView::paintEvent(AEvent);
+    return;
+  }
   // Qt's own paint keeps the scene's bookkeeping in order (items waiting to
   // be polished, a pending update of everything, which would otherwise hold
   // back every later update); given an area outside the viewport it draws
   // nothing. The view draws no background of its own and nothing in front of
-  // its items: the items are all there is to paint.
+  // its items: the tiles are all there is to paint.
   QPaintEvent Outside(QRect(-2, -2, 1, 1));
   QGraphicsView::paintEvent(&Outside);
   QPainter Painter(viewport());
-  if (ShowsLowDetail()) {
-    FLowDetail->Paint(Painter, viewportTransform(), AEvent->rect(), viewport()->devicePixelRatioF());
-    return;
-  }
-  // Drawn here rather than by Qt's paint, which records for every item it
-  // draws where it drew it, a hash of its own per item: 30 MB for a view
-  // over thousands of stacked patterns. The scene's changes reach the view
-  // through its changed signal instead (TrackChanges).
-  Painter.setRenderHints(renderHints());
-  Painter.setWorldTransform(viewportTransform());
-  TFlowChartLowDetailPicture::DrawItems(Painter, *FContent, mapToScene(AEvent->rect()).boundingRect());
+  FLowDetail->Paint(Painter, viewportTransform(), AEvent->rect(), viewport()->devicePixelRatioF());
 }
 
 void TFlowChartBox::dragEnterEvent(QDragEnterEvent* AEvent)

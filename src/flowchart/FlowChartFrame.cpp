@@ -331,13 +331,13 @@ void TFlowChartFrame::BoxDragDrop(QObject* ASource, const QPointF& APoint)
 
 void TFlowChartFrame::Clear()
 {
-  // The scene polishes new items and files them in its index through calls it
-  // posts to itself; an item that goes before those ran is searched for among
-  // all the others waiting. Running them now lets each item leave at once.
   // The whole view is drawn again afterwards: told so first, the scene
   // skips the area of each item it loses, and the items still waiting for
   // their first update are let go as a whole.
   FBox->Content()->update();
+  // The scene polishes new items and files them in its index through calls it
+  // posts to itself; an item that goes before those ran is searched for among
+  // all the others waiting. Running them now lets each item leave at once.
   QCoreApplication::sendPostedEvents(FBox->Content(), QEvent::MetaCall);
   if (!FClearing) {
     const QScopedValueRollback Clearing(FClearing, true);

@@ -85,7 +85,8 @@ int TVeltrixLanguageStatistics::Words(const QString& AText)
   for (qsizetype I = 0; I < Chars.size(); ++I) {
     const char32_t Char = Chars[I];
     if (IsWordPart(Char)) {
-      Count += InWord ? 0 : 1;
+      if (!InWord)
+        ++Count;
       InWord = true;
     } else if (!(InWord && IsJoiner(Char) && I + 1 < Chars.size() && IsWordPart(Chars[I + 1]))) {
       InWord = false;

@@ -73,4 +73,3 @@ private:
   QList<TVeltrixTranslationUnit> FUnits;
   QHash<QString, qsizetype> FIndex;
 };
-

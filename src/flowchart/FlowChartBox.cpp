@@ -106,6 +106,7 @@ TFlowChartBox::TFlowChartBox(TFlowChartFrame* AFrame)
   // Many small updates (a layout moving thousands of patterns) become their
   // bounding box rather than a region of thousands of rectangles.
   setViewportUpdateMode(QGraphicsView::SmartViewportUpdate);
+  TrackChanges();
 }
 
 TFlowChartBox::~TFlowChartBox()
@@ -213,23 +214,12 @@ bool TFlowChartBox::ShowsLowDetail() const
   return Zoom() < FlowChartDetailScale && !TFlowChartFullDetail::Active();
 }
 
-void TFlowChartBox::TrackChanges(bool AOn)
+void TFlowChartBox::TrackChanges()
 {
-  if (AOn == FTracksChanges)
-    return;
-  FTracksChanges = AOn;
-  // Tiles drawn before or after the changes were followed are not trusted.
-  FLowDetail->Clear();
   // While anything listens to the scene's changes, the scene sends the view
   // its updates through that signal too, as a list of areas, and connects
   // the view's updateScene for it once; from then on the areas reach the
-  // view through the tiles' slot alone, and with nothing listening the
-  // scene goes back to updating the view directly.
-  disconnect(FContent, SIGNAL(changed(QList<QRectF>)), this, SLOT(updateScene(QList<QRectF>)));
-  if (!AOn) {
-    disconnect(FContent, &QGraphicsScene::changed, this, nullptr);
-    return;
-  }
+  // view through the tiles' slot alone.
   connect(FContent, &QGraphicsScene::changed, this, [this](const QList<QRectF>& AAreas) {
     FLowDetail->Invalidate(AAreas);
     disconnect(FContent, SIGNAL(changed(QList<QRectF>)), this, SLOT(updateScene(QList<QRectF>)));
@@ -239,21 +229,27 @@ void TFlowChartBox::TrackChanges(bool AOn)
 
 void TFlowChartBox::paintEvent(QPaintEvent* AEvent)
 {
-  const bool LowDetail = ShowsLowDetail();
-  TrackChanges(LowDetail);
-  if (!LowDetail) {
-    QGraphicsView::paintEvent(AEvent);
-    return;
-  }
   // Qt's own paint keeps the scene's bookkeeping in order (items waiting to
   // be polished, a pending update of everything, which would otherwise hold
   // back every later update); given an area outside the viewport it draws
   // nothing. The view draws no background of its own and nothing in front of
-  // its items: the tiles are all there is to paint.
+  // its items: the items are all there is to paint.
   QPaintEvent Outside(QRect(-2, -2, 1, 1));
   QGraphicsView::paintEvent(&Outside);
   QPainter Painter(viewport());
-  FLowDetail->Paint(Painter, viewportTransform(), AEvent->rect(), viewport()->devicePixelRatioF());
+  if (ShowsLowDetail()) {
+    FLowDetail->Paint(Painter, viewportTransform(), AEvent->rect(), viewport()->devicePixelRatioF());
+    return;
+  }
+  // Drawn here rather than by Qt's paint, which keeps for every item it
+  // draws a hash of where it drew it, over a kilobyte an item that stays
+  // with the item: 30 MB for a view over thousands of stacked patterns, and
+  // more with every part of a large chart panned over. The scene's changes
+  // reach the view through its changed signal instead (TrackChanges), where
+  // Qt keeps no such record either.
+  Painter.setRenderHints(renderHints());
+  Painter.setWorldTransform(viewportTransform());
+  TFlowChartLowDetailPicture::DrawItems(Painter, *FContent, mapToScene(AEvent->rect()).boundingRect(), viewport());
 }
 
 void TFlowChartBox::dragEnterEvent(QDragEnterEvent* AEvent)

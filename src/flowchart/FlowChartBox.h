@@ -127,7 +127,6 @@ private:
   QGraphicsScene* FContent; // owned as a QObject child
   QPointer<TFlowChartLineLayer> FLineLayer; // owned as a QObject child
   std::unique_ptr<TFlowChartLowDetailPicture> FLowDetail;
-  bool FTracksChanges = false;
   bool FUpdatePending = false;
   int FContentUpdateHolds = 0;
   bool FUpdateWaiting = false;
@@ -135,9 +134,9 @@ private:
   bool FPanning = false;
   QPoint FPanFrom;
 
-  // Follows the areas of the scene that change, for the zoomed-out tiles,
-  // while they are in use; the scene's updates of the view cost more then.
-  void TrackChanges(bool AOn);
+  // Follows the areas of the scene that change, for the zoomed-out tiles and
+  // for the view, which paints the items itself.
+  void TrackChanges();
   void EndPanning();
   void UpdatePanCursor();
 };

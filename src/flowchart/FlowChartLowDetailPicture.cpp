@@ -124,7 +124,8 @@ QImage TFlowChartLowDetailPicture::DrawBlock(const QRect& ATiles) const
   return Picture;
 }
 
-void TFlowChartLowDetailPicture::DrawItems(QPainter& APainter, const QGraphicsScene& AScene, const QRectF& AArea)
+void TFlowChartLowDetailPicture::DrawItems(QPainter& APainter, const QGraphicsScene& AScene, const QRectF& AArea,
+                                           QWidget* AWidget)
 {
   const QTransform Base = APainter.worldTransform();
   QStyleOptionGraphicsItem Option;
@@ -138,7 +139,7 @@ void TFlowChartLowDetailPicture::DrawItems(QPainter& APainter, const QGraphicsSc
     APainter.setWorldTransform(Item->sceneTransform() * Base);
     if (const qreal Opacity = Item->effectiveOpacity(); Opacity < 1)
       APainter.setOpacity(Opacity);
-    Item->paint(&APainter, &Option, nullptr);
+    Item->paint(&APainter, &Option, AWidget);
     APainter.restore();
   }
 }

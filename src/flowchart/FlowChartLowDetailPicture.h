@@ -11,6 +11,7 @@
 class QGraphicsScene;
 class QPainter;
 class QTransform;
+class QWidget;
 
 // What a canvas shows while it is zoomed out below the scale of details,
 // kept as square tiles of the scene drawn at the view's scale. Panning then
@@ -43,7 +44,9 @@ public:
   // APainter, whose transform maps the scene: each with its scene transform,
   // in the scene's stacking order, as a view paints them, with one style
   // option for all (QGraphicsScene::render makes one per item at once).
-  static void DrawItems(QPainter& APainter, const QGraphicsScene& AScene, const QRectF& AArea);
+  // AWidget is the widget painted on, if it is a view of the scene.
+  static void DrawItems(QPainter& APainter, const QGraphicsScene& AScene, const QRectF& AArea,
+                        QWidget* AWidget = nullptr);
 
 private:
   using TTileIndex = std::pair<int, int>;

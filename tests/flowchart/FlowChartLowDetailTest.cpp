@@ -123,11 +123,12 @@ TEST(FlowChartLowDetail, TheZoomedOutViewShowsWhatItsItemsPaintAtEveryScale)
 {
   TZoomedOutCanvas Canvas;
   TFlowChartBox* Box = Canvas.Box();
-  for (const qreal Zoom : {0.35, 0.2, 0.1, 0.03}) {
+  // In full detail too, where the view paints the items itself.
+  for (const qreal Zoom : {1.0, 0.5, 0.35, 0.2, 0.1, 0.03}) {
     SCOPED_TRACE(Zoom);
     Box->SetZoom(Zoom, QPointF(0, 0));
     Canvas.Settle();
-    ASSERT_TRUE(Box->ShowsLowDetail());
+    ASSERT_EQ(Box->ShowsLowDetail(), Zoom < FlowChartDetailScale);
     const QImage Picture = Canvas.Shown();
     EXPECT_TRUE(ShowTheSame(Picture, Canvas.Reference()));
     EXPECT_EQ(Canvas.Shown(), Picture); // painted again from the tiles kept
@@ -149,7 +150,8 @@ struct TPaintCounter : QObject
 };
 
 // A change in the content has the view paint itself again, and is on the
-// screen then, however much of the content the view kept from before it.
+// screen then, however much of the content the view kept from before it;
+// in full detail as well, where the view paints the items itself.
 TEST(FlowChartLowDetail, AChangeReachesTheKeptPicture)
 {
   struct TCase
@@ -159,7 +161,8 @@ TEST(FlowChartLowDetail, AChangeReachesTheKeptPicture)
   };
   const TCase Cases[] = {
     {"moving a pattern and what it owns", [](TZoomedOutCanvas& F) { F.Chosen->TranslatePosition(QPointF(-300, 120)); }},
-    {"a new pattern", [](TZoomedOutCanvas& F) { F.Build(F.Node, nullptr, QPointF(500, 300)); }},
+    {"a new pattern",
+     [](TZoomedOutCanvas& F) { F.Build(F.Node, nullptr, F.Chosen->AbsolutePosition() + QPointF(260, 40)); }},
     {"a new link",
      [](TZoomedOutCanvas& F) { F.Chosen->AttachPattern(F.Build(F.Node, F.Chosen, QPointF(900, 900))); }},
     {"deleting a pattern", [](TZoomedOutCanvas& F) { delete F.Chosen; }},
@@ -169,18 +172,26 @@ TEST(FlowChartLowDetail, AChangeReachesTheKeptPicture)
     {"zooming", [](TZoomedOutCanvas& F) { F.Box()->SetZoom(0.25, QPointF(100, 100)); }},
   };
   for (const TCase& Case : Cases) {
-    SCOPED_TRACE(Case.Name);
-    TZoomedOutCanvas Canvas;
-    Canvas.Box()->verticalScrollBar()->setValue(150);
-    Canvas.Settle();
-    const QImage Before = Canvas.Shown();
-    const TPaintCounter Counter(Canvas.Box()->viewport());
-    Case.Change(Canvas);
-    Canvas.Settle();
-    EXPECT_GT(Counter.Paints, 0);
-    const QImage After = Canvas.Shown();
-    EXPECT_FALSE(ShowTheSame(After, Before));
-    EXPECT_TRUE(ShowTheSame(After, Canvas.Reference()));
+    for (const qreal Zoom : {0.3, 0.6}) {
+      SCOPED_TRACE(Case.Name);
+      SCOPED_TRACE(Zoom);
+      TZoomedOutCanvas Canvas;
+      Canvas.Box()->SetZoom(Zoom, QPointF(0, 0));
+      // The chosen pattern in view at either scale.
+      if (Zoom < FlowChartDetailScale)
+        Canvas.Box()->verticalScrollBar()->setValue(150);
+      else
+        Canvas.Box()->centerOn(Canvas.Chosen);
+      Canvas.Settle();
+      const QImage Before = Canvas.Shown();
+      const TPaintCounter Counter(Canvas.Box()->viewport());
+      Case.Change(Canvas);
+      Canvas.Settle();
+      EXPECT_GT(Counter.Paints, 0);
+      const QImage After = Canvas.Shown();
+      EXPECT_FALSE(ShowTheSame(After, Before));
+      EXPECT_TRUE(ShowTheSame(After, Canvas.Reference()));
+    }
   }
 }
 

@@ -30,6 +30,7 @@
 #endif
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGraphicsScene>
 #include <QImage>
 #include <QScrollBar>
@@ -65,6 +66,15 @@ void SetItemsCounter(benchmark::State& AState, const TChart& AChart)
     static_cast<double>(AChart.Frame->FlowChart()->findChildren<TFlowChartDialoguePattern*>().size());
 }
 
+// What the designer's event loop runs after a change before the author can
+// act again: the scene polishes its new items and settles its updates through
+// calls it posts to itself. A load's figures include it; a clear's setup runs
+// it, so that the clear is not charged with the load's remains.
+void RunPostedWork()
+{
+  QCoreApplication::sendPostedEvents();
+}
+
 // The sizes of the chart benchmarks. A large chart is drawn or emptied once per
 // iteration; the medians of repetitions (--benchmark_repetitions) are the figures.
 void ChartSizes(benchmark::internal::Benchmark* ABenchmark)
@@ -78,8 +88,10 @@ void BM_LoadDialogue(benchmark::State& AState)
   for (auto _ : AState) {
     AState.PauseTiming();
     Chart.Frame->ClearFlowChart();
+    RunPostedWork();
     AState.ResumeTiming();
     benchmark::DoNotOptimize(Chart.Frame->LoadDialogue(Chart.Dialogue()));
+    RunPostedWork();
   }
   SetItemsCounter(AState, Chart);
 }
@@ -94,6 +106,7 @@ void BM_ClearFlowChart(benchmark::State& AState)
     AState.PauseTiming();
     if (Chart.IsEmpty())
       Chart.Frame->LoadDialogue(Chart.Dialogue());
+    RunPostedWork();
     AState.ResumeTiming();
     Chart.Frame->ClearFlowChart();
   }
@@ -115,6 +128,7 @@ void BM_ClearFlowChartPainted(benchmark::State& AState)
     if (Chart.IsEmpty())
       Chart.Frame->LoadDialogue(Chart.Dialogue());
     Box->viewport()->render(&Picture);
+    RunPostedWork();
     AState.ResumeTiming();
     Chart.Frame->ClearFlowChart();
   }

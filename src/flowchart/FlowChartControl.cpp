@@ -1,6 +1,7 @@
 #include "flowchart/FlowChartControl.h"
 
 #include <QList>
+#include <QVarLengthArray>
 
 #include <utility>
 
@@ -130,8 +131,10 @@ void TFlowChartControl::Realign()
 {
   if (FRealigning)
     return;
+  // Laid out again at every change of a docked part: the list stays on the
+  // stack, a control holds a handful of parts.
   const QList<QGraphicsItem*> Items = childItems();
-  QList<TFlowChartControl*> Docked;
+  QVarLengthArray<TFlowChartControl*, 16> Docked;
   for (QGraphicsItem* Item : Items)
     if (TFlowChartControl* Child = AsControl(Item); Child && Child->FAlign != TFlowChartAlign::None)
       Docked.append(Child);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QVarLengthArray>
 
 // Visits the components AOwner owns, directly or further down, depth first:
 // each component before the ones it owns, in ownership order. The walk stops
@@ -9,12 +10,14 @@
 template <class TVisit>
 bool ForEachOwnedComponent(const QObject* AOwner, TVisit&& AVisit)
 {
-  QObjectList Stack;
+  // Parts nest a few levels deep: the stack rarely leaves the frame.
+  QVarLengthArray<QObject*, 32> Stack;
   const QObjectList& Top = AOwner->children();
   for (auto It = Top.crbegin(); It != Top.crend(); ++It)
     Stack.append(*It);
   while (!Stack.isEmpty()) {
-    QObject* Object = Stack.takeLast();
+    QObject* Object = Stack.back();
+    Stack.removeLast();
     if (!AVisit(Object))
       return false;
     const QObjectList& Owned = Object->children();

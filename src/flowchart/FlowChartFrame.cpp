@@ -16,10 +16,13 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGraphicsScene>
+#include <QHash>
 #include <QLabel>
 #include <QMetaProperty>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+
+#include <type_traits>
 
 namespace {
 
@@ -30,6 +33,22 @@ constexpr QSize OverviewSize(220, 150);
 constexpr int OverviewShare = 5;
 // Keeps the overlays clear of the view's scroll bars.
 constexpr int OverlayMargin = 24;
+
+// The live frames by their keys. A pattern's handlers, copied from its
+// template, hold the key rather than a guarded pointer to the frame: small
+// and trivially copied, a handler then lives inside its std::function, and
+// the dozen each pattern copies allocate nothing.
+QHash<quint64, TFlowChartFrame*>& FramesByKey()
+{
+  static QHash<quint64, TFlowChartFrame*> Frames;
+  return Frames;
+}
+
+quint64 NextFrameKey()
+{
+  static quint64 Last = 0;
+  return ++Last;
+}
 
 qreal HeightOf(const QObject* AObject)
 {
@@ -62,7 +81,9 @@ void CopyPersisted(const TFlowChartPattern& AFrom, TFlowChartPattern& ATo)
 
 TFlowChartFrame::TFlowChartFrame(QWidget* AParent)
   : QFrame(AParent)
+  , FKey(NextFrameKey())
 {
+  FramesByKey().insert(FKey, this);
   FDocBack = new QFrame(this);
   FDocBack->setAutoFillBackground(true);
   QPalette Back = FDocBack->palette();
@@ -86,6 +107,13 @@ TFlowChartFrame::~TFlowChartFrame()
 {
   Clear();
   FTemplates.reset();
+  FramesByKey().remove(FKey);
+}
+
+TFlowChartPolicy* TFlowChartFrame::PolicyOfFrame(quint64 AKey)
+{
+  const TFlowChartFrame* Frame = FramesByKey().value(AKey);
+  return Frame ? Frame->FPolicy : nullptr;
 }
 
 TFlowChartTemplates* TFlowChartFrame::Templates()
@@ -177,44 +205,44 @@ void TFlowChartFrame::ForwardEventsToPolicy(TFlowChartPattern* ATemplatePattern)
   // The slots ask the frame for its policy at every call, so that resetting
   // it, or the frame going first, silences the patterns that copied them.
   // OnAdjustHeight is no notification: set, it replaces the pattern's own sizing.
-  const QPointer<TFlowChartFrame> Self = this;
-  const auto Policy = [Self]() -> TFlowChartPolicy* { return Self ? Self->FPolicy : nullptr; };
+  const quint64 Key = FKey;
   TFlowChartPattern& P = *ATemplatePattern;
-  P.OnCanCreate = [Policy](TFlowChartPattern* ATemplate, TFlowChartPattern* AParent, bool& AAllowed,
-                           QObject*& AInstance) {
-    if (TFlowChartPolicy* Answer = Policy())
+  P.OnCanCreate = [Key](TFlowChartPattern* ATemplate, TFlowChartPattern* AParent, bool& AAllowed,
+                        QObject*& AInstance) {
+    if (TFlowChartPolicy* Answer = PolicyOfFrame(Key))
       AAllowed = Answer->CanCreate(ATemplate, AParent, AInstance);
   };
-  P.OnCanLink = [Policy](TFlowChartPattern* ASource, TFlowChartPattern* ADest, bool& AAllowed) {
-    if (TFlowChartPolicy* Answer = Policy())
+  P.OnCanLink = [Key](TFlowChartPattern* ASource, TFlowChartPattern* ADest, bool& AAllowed) {
+    if (TFlowChartPolicy* Answer = PolicyOfFrame(Key))
       AAllowed = Answer->CanLink(ASource, ADest, AAllowed);
   };
-  P.OnCanUnlink = [Policy](TFlowChartPattern* AOwner, TFlowChartPattern* AChild, bool& AAllowed) {
-    if (TFlowChartPolicy* Answer = Policy())
+  P.OnCanUnlink = [Key](TFlowChartPattern* AOwner, TFlowChartPattern* AChild, bool& AAllowed) {
+    if (TFlowChartPolicy* Answer = PolicyOfFrame(Key))
       AAllowed = Answer->CanUnlink(AOwner, AChild);
   };
-  P.OnGetDisplayName = [Policy](TFlowChartPattern* ASender, QString& AName) {
-    if (TFlowChartPolicy* Answer = Policy())
+  P.OnGetDisplayName = [Key](TFlowChartPattern* ASender, QString& AName) {
+    if (TFlowChartPolicy* Answer = PolicyOfFrame(Key))
       AName = Answer->DisplayName(ASender, AName);
   };
-  P.OnMoved = [Policy](TFlowChartPattern* ASender) {
-    if (TFlowChartPolicy* Told = Policy())
+  P.OnMoved = [Key](TFlowChartPattern* ASender) {
+    if (TFlowChartPolicy* Told = PolicyOfFrame(Key))
       Told->Moved(ASender);
   };
-  // The notifications between two patterns share one shape.
+  // The notifications between two patterns share one shape; the member is a
+  // type, not a capture, so that each handler holds the key alone.
   using TNotify = void (TFlowChartPolicy::*)(TFlowChartPattern*, TFlowChartPattern*);
-  const auto Forward = [Policy](TNotify ANotify) {
-    return [Policy, ANotify](TFlowChartPattern* ASender, TFlowChartPattern* ASource) {
-      if (TFlowChartPolicy* Told = Policy())
+  const auto Forward = [Key]<TNotify ANotify>(std::integral_constant<TNotify, ANotify>) {
+    return [Key](TFlowChartPattern* ASender, TFlowChartPattern* ASource) {
+      if (TFlowChartPolicy* Told = PolicyOfFrame(Key))
         (Told->*ANotify)(ASender, ASource);
     };
   };
-  P.OnBuilt = Forward(&TFlowChartPolicy::Built);
-  P.OnAttached = Forward(&TFlowChartPolicy::Attached);
-  P.OnContained = Forward(&TFlowChartPolicy::Contained);
-  P.OnUnattached = Forward(&TFlowChartPolicy::Unattached);
-  P.OnUncontained = Forward(&TFlowChartPolicy::Uncontained);
-  P.OnEditLink = Forward(&TFlowChartPolicy::EditLink);
+  P.OnBuilt = Forward(std::integral_constant<TNotify, &TFlowChartPolicy::Built>());
+  P.OnAttached = Forward(std::integral_constant<TNotify, &TFlowChartPolicy::Attached>());
+  P.OnContained = Forward(std::integral_constant<TNotify, &TFlowChartPolicy::Contained>());
+  P.OnUnattached = Forward(std::integral_constant<TNotify, &TFlowChartPolicy::Unattached>());
+  P.OnUncontained = Forward(std::integral_constant<TNotify, &TFlowChartPolicy::Uncontained>());
+  P.OnEditLink = Forward(std::integral_constant<TNotify, &TFlowChartPolicy::EditLink>());
 }
 
 TFlowChartTemplate* TFlowChartFrame::AddTemplate(const QString& AID, TFlowChartPattern* APatternTemplate,

@@ -129,6 +129,8 @@ private:
   TFlowChartPattern* ClonePattern(QObject* AParent, TFlowChartPattern* ATemplatePattern);
   void ForwardEventsToPolicy(TFlowChartPattern* ATemplatePattern);
   void PlaceOverlays();
+  // The policy of the frame with the key AKey, or nothing once it is gone.
+  static TFlowChartPolicy* PolicyOfFrame(quint64 AKey);
 
   QFrame* FDocBack;
   TFlowChartGrid* FGrid;
@@ -143,6 +145,8 @@ private:
   QPointer<QObject> FManager;
   TFlowChartManagerInterface* FManagerInterface = nullptr;
   TFlowChartPolicy* FPolicy = nullptr;
+  // Never reused: the patterns' handlers find the frame by it (PolicyOfFrame).
+  const quint64 FKey;
   const QList<QIcon>* FImages = nullptr;
   bool FClearing = false;
   int FLineUpdateHolds = 0;

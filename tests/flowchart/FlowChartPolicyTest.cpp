@@ -168,4 +168,33 @@ TEST_F(FlowChartPolicy, WithoutItTheSlotsActAsUnsetOnes)
   EXPECT_EQ(Policy.Log.first(), "may create Late on the canvas");
 }
 
+// The slots a pattern copied from its template ask their own frame for its
+// policy at every call: once the frame is gone they answer nothing, and a
+// newer frame with a policy of its own is not reached through them.
+TEST_F(FlowChartPolicy, SlotsCopiedFromAFrameThatIsGoneAnswerNothing)
+{
+  TFlowChartPattern* T = Build(Node, nullptr, QPointF(0, 0));
+  const TOnFlowChartPatternNotifyEvent Moved = T->OnMoved;
+  const TOnFlowChartPatternLinkEvent Attached = T->OnAttached;
+  const auto CanLink = T->OnCanLink;
+  Policy.Log.clear();
+  Moved(T);
+  EXPECT_EQ(Policy.Log, QStringList{"moved Node"});
+
+  Frame.reset();
+  TRecordingPolicy Later;
+  TFlowChartFrame Newer;
+  Newer.SetPolicy(&Later);
+  Policy.Log.clear();
+  Moved(nullptr);
+  Attached(nullptr, nullptr);
+  bool Allowed = true;
+  CanLink(nullptr, nullptr, Allowed);
+  EXPECT_TRUE(Allowed);
+  EXPECT_TRUE(Policy.Log.isEmpty());
+  EXPECT_TRUE(Later.Log.isEmpty());
+  Newer.SetPolicy(nullptr);
+  Frame = std::make_unique<TFlowChartFrame>(); // for the fixture's own end
+}
+
 } // namespace

@@ -1,7 +1,8 @@
 // Draws generated dialogues of 1,000, 10,000 and 20,000 items on the authoring
 // chart: loading a dialogue onto the chart, emptying it (before and after a
-// paint), switching the language, moving a pattern, repainting the view zoomed
-// out to fit while it pans and while it zooms, the overview map's picture;
+// paint), switching the language, moving a pattern, repainting the view at
+// 100%, and zoomed out to fit while it pans and while it zooms, the overview
+// map's picture;
 // and the designer's window opening a dialogue file of 1,000 and 10,000
 // items and closing it.
 //
@@ -215,6 +216,25 @@ void BM_PanRepaintFitted(benchmark::State& AState)
   SetItemsCounter(AState, Chart);
 }
 BENCHMARK(BM_PanRepaintFitted)->Apply(ChartSizes);
+
+// The chart as generated, at 100%, over its first columns: hundreds of
+// stacked patterns and their parts in view. Each step paints the whole view
+// into a picture of its size, every item in it drawn afresh.
+void BM_RepaintFullDetail(benchmark::State& AState)
+{
+  TChart Chart(static_cast<int>(AState.range(0)));
+  TFlowChartBox* Box = Chart.Frame->FlowChart()->FlowChartBox();
+  Box->SetZoom(1.0);
+  Box->horizontalScrollBar()->setValue(Box->horizontalScrollBar()->minimum());
+  Box->verticalScrollBar()->setValue(Box->verticalScrollBar()->minimum());
+  QImage Picture(Box->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : AState) {
+    Picture.fill(Qt::transparent);
+    Box->viewport()->render(&Picture);
+  }
+  SetItemsCounter(AState, Chart);
+}
+BENCHMARK(BM_RepaintFullDetail)->Apply(ChartSizes);
 
 // The same chart zoomed to fit and to a fifth less in turn, each step
 // followed by a paint: what a zoomed-out view draws afresh at a new scale.

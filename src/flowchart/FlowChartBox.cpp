@@ -217,9 +217,10 @@ bool TFlowChartBox::ShowsLowDetail() const
 void TFlowChartBox::TrackChanges()
 {
   // While anything listens to the scene's changes, the scene sends the view
-  // its updates through that signal too, as a list of areas, and connects
-  // the view's updateScene for it once; from then on the areas reach the
-  // view through the tiles' slot alone.
+  // its updates through that signal too, as a list of areas (the old and the
+  // new place of what changed), and connects the view's updateScene for it
+  // once; from then on the areas reach the view through this slot alone,
+  // which draws the tiles they touch again and has the view repaint them.
   connect(FContent, &QGraphicsScene::changed, this, [this](const QList<QRectF>& AAreas) {
     FLowDetail->Invalidate(AAreas);
     disconnect(FContent, SIGNAL(changed(QList<QRectF>)), this, SLOT(updateScene(QList<QRectF>)));

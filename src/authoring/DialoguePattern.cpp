@@ -38,8 +38,9 @@ TFlowChartDialoguePattern::~TFlowChartDialoguePattern()
   // The pattern's own relations go first: the patterns below it leave, and
   // with them their elements, while this element still holds them.
   Release();
-  if (!MayFree || VeltrixDialogueChart::ClearingFlowChart || !Element ||
-      !VeltrixDialogueChart::FreeInstancesWithPatterns)
+  // Unwatched (Element null) unless it may be freed; the flags are read
+  // again, as the release may have started a clear.
+  if (!Element || VeltrixDialogueChart::ClearingFlowChart || !VeltrixDialogueChart::FreeInstancesWithPatterns)
     return;
   // An element leaves its collection when it is freed.
   delete Element.data();

@@ -43,33 +43,26 @@ TVeltrixStringTable::TVeltrixStringTable(const TVeltrixDialogueSystem& ASystem, 
                                          const QString& ATargetLanguage)
   : FSourceLanguage(ASourceLanguage), FTargetLanguage(ATargetLanguage)
 {
-  const auto UnitOf = [this](const QString& AKey, const QString& ADialogue, TVeltrixLanguageMap* AMap) {
-    TVeltrixTranslationUnit Unit;
-    Unit.Key = AKey;
-    Unit.Dialogue = ADialogue;
-    Unit.Source = TextIn(*AMap, FSourceLanguage);
-    Unit.HasTarget = HasTextIn(*AMap, FTargetLanguage);
-    if (Unit.HasTarget)
-      Unit.Target = *AMap->Find(FTargetLanguage);
-    Unit.Map = AMap;
-    return Unit;
-  };
   ForEachText(ASystem, [&](const TVeltrixDialogue* ADialogue, TVeltrixDialogueItem* AItem,
                            TVeltrixDialogueItemEvent* AEvent, TVeltrixLanguageMap* AText) {
     const QString ItemKey = ADialogue->Ident() + u'/' + AItem->Ident();
+    TVeltrixTranslationUnit Unit;
+    Unit.Key = AEvent ? ItemKey + u'#' + AEvent->Ident() : ItemKey;
+    Unit.Dialogue = ADialogue->Ident();
+    Unit.Source = TextIn(*AText, FSourceLanguage);
+    Unit.HasTarget = HasTextIn(*AText, FTargetLanguage);
+    if (Unit.HasTarget)
+      Unit.Target = *AText->Find(FTargetLanguage);
+    Unit.Map = AText;
+    Unit.Speaker = SpeakerOf(AItem);
     if (!AEvent) {
-      TVeltrixTranslationUnit Unit = UnitOf(ItemKey, ADialogue->Ident(), AText);
-      Unit.Speaker = SpeakerOf(AItem);
       Unit.Kind = DialogueItemKindToStr(AItem->Kind());
       Unit.Context = ItemContext(AItem, FSourceLanguage);
-      Add(std::move(Unit));
-      return;
+    } else {
+      Unit.Kind = DialogueEventKindToStr(AEvent->Kind()) + QStringLiteral(" event");
+      if (const QString Line = TextIn(*AItem->Text(), FSourceLanguage); !Line.isEmpty())
+        Unit.Context = QStringLiteral("event of: %1").arg(Line);
     }
-    TVeltrixTranslationUnit Unit = UnitOf(ItemKey + u'#' + AEvent->Ident(), ADialogue->Ident(), AText);
-    Unit.Speaker = SpeakerOf(AItem);
-    Unit.Kind = DialogueEventKindToStr(AEvent->Kind()) + QStringLiteral(" event");
-    if (const QString Line = TextIn(*AItem->Text(), FSourceLanguage); !Line.isEmpty())
-      Unit.Context = QStringLiteral("event of: %1").arg(Line);
     Add(std::move(Unit));
   });
 }

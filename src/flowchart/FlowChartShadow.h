@@ -15,6 +15,11 @@ public:
   void paint(QPainter* APainter, const QStyleOptionGraphicsItem* AOption, QWidget* AWidget) override;
 
 private:
+  static void DrawLayers(QPainter& APainter, const QRectF& ABase);
+  // Draws the layers from a picture kept for their size on the device; false
+  // where the painter cannot take one.
+  static bool DrawPicture(QPainter& APainter, const QRectF& ABase);
+
   static constexpr qreal Distance = 3;
   static constexpr int Layers = 3;
 };

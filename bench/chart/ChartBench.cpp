@@ -4,7 +4,8 @@
 // 100%, and zoomed out to fit while it pans and while it zooms, the overview
 // map's picture;
 // and the designer's window opening a dialogue file of 1,000 and 10,000
-// items and closing it.
+// items and closing it, and the same from making the window to the chart's
+// first paint.
 //
 //   chart_bench [--benchmark_filter=...]
 //
@@ -305,6 +306,54 @@ void BM_OpenAndCloseFile(benchmark::State& AState)
   }
 }
 BENCHMARK(BM_OpenAndCloseFile)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Counts the paints a widget receives.
+class TPaintCounter : public QObject
+{
+public:
+  int Paints = 0;
+  bool eventFilter(QObject*, QEvent* AEvent) override
+  {
+    if (AEvent->type() == QEvent::Paint)
+      ++Paints;
+    return false;
+  }
+};
+
+// The designer as an author meets it: its window made and shown, a generated
+// file of AItems items opened and on the screen (the chart's first paint and
+// the work the scene posted), the window closed.
+void BM_OpenShowAndCloseFile(benchmark::State& AState)
+{
+  const QTemporaryDir Folder;
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Folder.path());
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, Folder.path());
+  const int Items = static_cast<int>(AState.range(0));
+  const QString FileName = Folder.filePath(QStringLiteral("generated.dia"));
+  {
+    QFile File(FileName);
+    if (!File.open(QIODevice::WriteOnly) || File.write(SaveSystem(*GenerateDialogueSystem(Items, Items))) < 0) {
+      AState.SkipWithError("the generated file could not be written");
+      return;
+    }
+  }
+  for (auto _ : AState) {
+    auto Window = std::make_unique<TMainWin>();
+    Window->resize(1600, 1000);
+    Window->show();
+    if (!Window->OpenFile(FileName))
+      AState.SkipWithError("the generated file did not open");
+    TPaintCounter Counter;
+    QWidget* Viewport = Window->FlowChart()->FlowChart()->FlowChartBox()->viewport();
+    Viewport->installEventFilter(&Counter);
+    while (Counter.Paints == 0)
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    RunPostedWork();
+    Viewport->removeEventFilter(&Counter);
+    Window.reset();
+  }
+}
+BENCHMARK(BM_OpenShowAndCloseFile)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 #endif
 
 } // namespace

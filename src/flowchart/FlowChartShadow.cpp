@@ -7,6 +7,8 @@
 #include <QPixmapCache>
 #include <QtMath>
 
+#include <array>
+
 namespace {
 
 constexpr QColor LayerColor(0, 0, 0, 40);
@@ -15,6 +17,16 @@ constexpr QColor LayerColor(0, 0, 0, 40);
 QRectF LayersArea(const QRectF& ABase, int ALayers)
 {
   return ABase.adjusted(-(ALayers - 1), -(ALayers - 1), ALayers - 1, ALayers - 1);
+}
+
+// The name a shadow's picture is kept under: what it was drawn for, in
+// numbers written straight into the name (faster than in digits, and a
+// shadow is drawn for every pattern in view).
+QString PictureKey(const std::array<qint32, 8>& AFigures)
+{
+  QString Key = QStringLiteral("TFlowChartShadow:");
+  Key.append(QStringView(reinterpret_cast<const char16_t*>(AFigures.data()), sizeof(AFigures) / sizeof(char16_t)));
+  return Key;
 }
 
 } // namespace
@@ -79,15 +91,9 @@ bool TFlowChartShadow::DrawPicture(QPainter& APainter, const QRectF& ABase)
   if (Beyond.type() > QTransform::TxScale || Ratio <= 0 || !qFuzzyCompare(Ratio, Beyond.m22()))
     return false;
   const bool Smooth = APainter.testRenderHint(QPainter::Antialiasing);
-  const QString Key = QStringLiteral("TFlowChartShadow:%1x%2:%3x%4:%5:%6:%7,%8")
-                        .arg(ABase.width())
-                        .arg(ABase.height())
-                        .arg(Device.m11())
-                        .arg(Device.m22())
-                        .arg(Ratio)
-                        .arg(Smooth)
-                        .arg(Inset.x())
-                        .arg(Inset.y());
+  const QString Key = PictureKey({qRound(ABase.width() * 64), qRound(ABase.height() * 64),
+                                  qRound(Device.m11() * 4096), qRound(Device.m22() * 4096), qRound(Ratio * 4096),
+                                  qRound(Inset.x() * 4), qRound(Inset.y() * 4), Smooth ? 1 : 0});
   QPixmap Picture;
   if (!QPixmapCache::find(Key, &Picture)) {
     QImage Drawn(PictureSize, QImage::Format_ARGB32_Premultiplied);

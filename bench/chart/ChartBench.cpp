@@ -1,8 +1,8 @@
 // Draws generated dialogues of 1,000, 10,000 and 20,000 items on the authoring
 // chart: loading a dialogue onto the chart, emptying it (before and after a
 // paint), switching the language, moving a pattern, repainting the view at
-// 100%, and zoomed out to fit while it pans and while it zooms, the overview
-// map's picture;
+// 100%, and zoomed out to fit while it pans, while it zooms and while a
+// pattern moves, the overview map's picture, whole and after a move;
 // and the designer's window opening a dialogue file of 1,000 and 10,000
 // items and closing it, and the same from making the window to the chart's
 // first paint.
@@ -218,6 +218,46 @@ void BM_PanRepaintFitted(benchmark::State& AState)
 }
 BENCHMARK(BM_PanRepaintFitted)->Apply(ChartSizes);
 
+// The pattern of the dialogue's first item without items of its own: a move
+// of it moves nothing else.
+TFlowChartPattern* LeafPattern(const TChart& AChart)
+{
+  TVeltrixDialogueItem* Item = AChart.Dialogue()->Items()->Item(0);
+  while (Item && Item->Items()->Count() > 0)
+    Item = Item->Items()->Item(0);
+  return Item ? AChart.Frame->FindPatternByIdent(Item->Ident()) : nullptr;
+}
+
+// The laid-out chart zoomed out to fit, painted once; then a pattern in view
+// is moved a few pixels back and forth, as a drag moves it, and each step
+// has the scene report its changes and the view paint itself again.
+void BM_MoveRepaintFitted(benchmark::State& AState)
+{
+  TChart Chart(static_cast<int>(AState.range(0)));
+  TFlowChartBox* Box = Chart.Frame->FlowChart()->FlowChartBox();
+  SpreadItemPatterns(Chart);
+  Box->FitContent();
+  RunPostedWork();
+  QImage Picture(Box->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+  Box->viewport()->render(&Picture);
+  TFlowChartPattern* Pattern = LeafPattern(Chart);
+  if (!Pattern) {
+    AState.SkipWithError("no pattern for an item without items");
+    return;
+  }
+  qreal Step = 8;
+  for (auto _ : AState) {
+    Pattern->TranslatePosition(QPointF(Step, Step));
+    Step = -Step;
+    RunPostedWork();
+    Picture.fill(Qt::transparent);
+    Box->viewport()->render(&Picture);
+  }
+  AState.counters["zoom_percent"] = Box->Zoom() * 100;
+  SetItemsCounter(AState, Chart);
+}
+BENCHMARK(BM_MoveRepaintFitted)->Apply(ChartSizes);
+
 // The chart as generated, at 100%, over its first columns: hundreds of
 // stacked patterns and their parts in view. Each step paints the whole view
 // into a picture of its size, every item in it drawn afresh.
@@ -275,6 +315,31 @@ void BM_OverviewPicture(benchmark::State& AState)
   SetItemsCounter(AState, Chart);
 }
 BENCHMARK(BM_OverviewPicture)->Apply(ChartSizes);
+
+// The overview map a moment after a pattern of the laid-out chart moved a
+// few pixels: the scene's report of the change, and the map drawn again.
+void BM_OverviewAfterMove(benchmark::State& AState)
+{
+  TChart Chart(static_cast<int>(AState.range(0)));
+  SpreadItemPatterns(Chart);
+  TFlowChartOverview* Map = Chart.Frame->FlowChart()->Overview();
+  TFlowChartPattern* Pattern = LeafPattern(Chart);
+  if (!Map->isVisible() || !Pattern) {
+    AState.SkipWithError("the overview is hidden or no item without items has a pattern");
+    return;
+  }
+  RunPostedWork();
+  Map->UpdatePicture();
+  qreal Step = 8;
+  for (auto _ : AState) {
+    Pattern->TranslatePosition(QPointF(Step, Step));
+    Step = -Step;
+    RunPostedWork();
+    Map->RefreshPicture();
+  }
+  SetItemsCounter(AState, Chart);
+}
+BENCHMARK(BM_OverviewAfterMove)->Apply(ChartSizes);
 
 #ifdef VELTRIX_BENCH_APP
 // The designer's window, shown, opens a generated file of AItems items in one

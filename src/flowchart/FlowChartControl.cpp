@@ -71,7 +71,7 @@ void TFlowChartControl::SetSize(const QSizeF& AValue)
 {
   if (AValue == FSize)
     return;
-  prepareGeometryChange();
+  PrepareBoxChange();
   FSize = AValue;
   Resized();
   Realign();

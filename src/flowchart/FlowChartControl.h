@@ -64,6 +64,8 @@ protected:
   QVariant itemChange(GraphicsItemChange AChange, const QVariant& AValue) override;
   // Called after the size changed, before the children are laid out again.
   virtual void Resized() {}
+  // Called before the box (boundingRect) changes; tells the scene.
+  virtual void PrepareBoxChange() { prepareGeometryChange(); }
 
 private:
   void RealignParent();

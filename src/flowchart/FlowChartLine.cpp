@@ -220,7 +220,7 @@ void TFlowChartLine::UpdateLine()
     // An unsupported combination leaves the line empty, with the size set.
     {
       const QScopedValueRollback Building(FBuilding, true);
-      prepareGeometryChange();
+      PrepareBoxChange();
       FPath.clear();
       FPathInputs.reset();
       SetSize(QSizeF(a, b));
@@ -241,7 +241,7 @@ void TFlowChartLine::UpdateLine()
   FPathInputs = Inputs;
   {
     const QScopedValueRollback Building(FBuilding, true);
-    prepareGeometryChange();
+    PrepareBoxChange();
     FPath.clear();
     BuildPath();
     AddArrowheads();
@@ -315,12 +315,23 @@ void TFlowChartLine::SendToBack()
   setZValue(-1);
 }
 
+void TFlowChartLine::PrepareBoxChange()
+{
+  // In the layer the box stays what it is: the scene has nothing to learn,
+  // and its index need not take the line out and file it again.
+  if (!FLayer)
+    prepareGeometryChange();
+}
+
 QRectF TFlowChartLine::boundingRect() const
 {
   // Drawn by the layer, the item paints nothing. An empty box also keeps it
   // cheap in the scene's index, which files an item under every cell its box
-  // meets, and a line may span the whole chart.
-  return FLayer ? QRectF() : PaintedBox();
+  // meets, and a line may span the whole chart. Empty but not null: told of
+  // a null box (as a move tells it), the scene reports the whole scene
+  // changed, and every view paints all of itself again and drops the
+  // pictures it keeps.
+  return FLayer ? QRectF(0, 0, 0, 1) : PaintedBox();
 }
 
 QRectF TFlowChartLine::PaintedBox() const

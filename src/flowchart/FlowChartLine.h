@@ -86,6 +86,7 @@ public:
   void paint(QPainter* APainter, const QStyleOptionGraphicsItem* AOption, QWidget* AWidget) override;
 
 protected:
+  void PrepareBoxChange() override;
   virtual void Unlink();
   virtual void EditLink();
   QVariant itemChange(GraphicsItemChange AChange, const QVariant& AValue) override;

@@ -305,7 +305,7 @@ void TFlowChartLineLayer::LineChanged(const QRectF& AOld, const QRectF& ANew)
   if (!AOld.isEmpty()) {
     FMayShrink = true;
     FStale |= AOld;
-    update(AOld);
+    Repaint(AOld);
   }
   if (!ANew.isEmpty()) {
     if (!FBounds.contains(ANew)) {
@@ -313,8 +313,17 @@ void TFlowChartLineLayer::LineChanged(const QRectF& AOld, const QRectF& ANew)
       FBounds |= ANew;
     }
     FStale |= ANew;
-    update(ANew);
+    Repaint(ANew);
   }
+}
+
+void TFlowChartLineLayer::Repaint(const QRectF& AArea)
+{
+  // Told through the scene, not through the item: while anything listens to
+  // the scene's changes, the scene reports a changed item by its whole box,
+  // the whole chart for this layer.
+  if (QGraphicsScene* Scene = scene())
+    Scene->update(AArea);
 }
 
 void TFlowChartLineLayer::FitBounds()

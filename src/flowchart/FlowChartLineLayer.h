@@ -44,6 +44,8 @@ public:
   void paint(QPainter* APainter, const QStyleOptionGraphicsItem* AOption, QWidget* AWidget) override;
 
 private:
+  // Has the views paint AArea (scene coordinates) again.
+  void Repaint(const QRectF& AArea);
   // Strokes the lines that reach an area of the scene.
   void DrawLines(QPainter& APainter, const QRectF& AArea) const;
   // Brings the picture up to date for a view showing the scene under ATransform.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -48,9 +49,13 @@ void TFlowChartLowDetailPicture::Paint(QPainter& APainter, const QTransform& AVi
   DrawMissingTiles(QRect(QPoint(Left, Top), QPoint(Right, Bottom)));
   const QRectF Shown(QPointF(Border, Border) * ARatio, QSizeF(TileSide, TileSide) * ARatio);
   for (int Y = Top; Y <= Bottom; ++Y)
-    for (int X = Left; X <= Right; ++X)
+    for (int X = Left; X <= Right; ++X) {
+      TTile& Tile = FTiles.at({X, Y});
+      if (!Tile.Stale.isEmpty())
+        RedrawStale({X, Y}, Tile);
       APainter.drawImage(QRectF(QPoint(X * TileSide, Y * TileSide) + Shift, QSizeF(TileSide, TileSide)),
-                         FTiles.at({X, Y}), Shown);
+                         Tile.Picture, Shown);
+    }
   const std::size_t Visible = static_cast<std::size_t>(Right - Left + 1) * static_cast<std::size_t>(Bottom - Top + 1);
   Trim({(Left + Right) / 2, (Top + Bottom) / 2}, std::max(MinTilesKept, ViewsKept * Visible));
 }
@@ -59,6 +64,7 @@ void TFlowChartLowDetailPicture::Invalidate(const QList<QRectF>& ASceneAreas)
 {
   if (FTiles.empty())
     return;
+  const QRectF Whole(0, 0, TileSide + 2 * Border, TileSide + 2 * Border);
   for (const QRectF& Area : ASceneAreas) {
     const QRectF Scaled(Area.topLeft() * FScale, Area.size() * FScale);
     const QRectF Reach = Scaled.adjusted(-Spill, -Spill, Spill, Spill);
@@ -68,14 +74,45 @@ void TFlowChartLowDetailPicture::Invalidate(const QList<QRectF>& ASceneAreas)
     const int Bottom = TileOf(Reach.bottom());
     for (auto It = FTiles.lower_bound({Left, Top}); It != FTiles.end() && It->first.first <= Right;) {
       const auto [X, Y] = It->first;
-      if (Y >= Top && Y <= Bottom)
-        It = FTiles.erase(It);
-      else if (Y > Bottom)
+      if (Y > Bottom) {
         It = FTiles.lower_bound({X + 1, Top});
+        continue;
+      }
+      if (Y < Top) {
+        ++It;
+        continue;
+      }
+      // A tile keeps its picture and is drawn again where the change is,
+      // unless most of it changed: a zoomed-out tile holds hundreds of
+      // patterns, and a drag changes a speck of it at a time.
+      TTile& Tile = It->second;
+      Tile.Stale |= Reach.translated(-TileOrigin({X, Y})) & Whole;
+      if (Tile.Stale.width() * Tile.Stale.height() * 2 > Whole.width() * Whole.height())
+        It = FTiles.erase(It);
       else
         ++It;
     }
   }
+}
+
+QPointF TFlowChartLowDetailPicture::TileOrigin(const TTileIndex& AIndex)
+{
+  return QPointF(AIndex.first * TileSide - Border, AIndex.second * TileSide - Border);
+}
+
+void TFlowChartLowDetailPicture::RedrawStale(const TTileIndex& AIndex, TTile& ATile) const
+{
+  const QRect Clip = std::exchange(ATile.Stale, QRectF()).toAlignedRect();
+  QPainter Painter(&ATile.Picture);
+  Painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+  Painter.setClipRect(Clip);
+  Painter.setCompositionMode(QPainter::CompositionMode_Source);
+  Painter.fillRect(Clip, Qt::transparent);
+  Painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  const QPointF Origin = TileOrigin(AIndex);
+  const QTransform ToPicture(FScale, 0, 0, FScale, -Origin.x(), -Origin.y());
+  Painter.setWorldTransform(ToPicture);
+  DrawItems(Painter, FScene, ToPicture.inverted().mapRect(QRectF(Clip).adjusted(-Spill, -Spill, Spill, Spill)));
 }
 
 void TFlowChartLowDetailPicture::Clear()
@@ -104,7 +141,7 @@ void TFlowChartLowDetailPicture::DrawMissingTiles(const QRect& ATiles)
       QImage Tile = Block.copy(qRound((X - Missing.left()) * TileSide * FRatio),
                                qRound((Y - Missing.top()) * TileSide * FRatio), Side, Side);
       Tile.setDevicePixelRatio(FRatio);
-      FTiles.emplace(TTileIndex(X, Y), std::move(Tile));
+      FTiles.emplace(TTileIndex(X, Y), TTile{std::move(Tile), QRectF()});
     }
 }
 
@@ -150,7 +187,7 @@ void TFlowChartLowDetailPicture::Trim(const TTileIndex& ANear, std::size_t AKeep
     return;
   std::vector<std::pair<int, TTileIndex>> ByDistance;
   ByDistance.reserve(FTiles.size());
-  for (const auto& [Index, Picture] : FTiles)
+  for (const auto& [Index, Tile] : FTiles)
     ByDistance.push_back(
       {std::max(std::abs(Index.first - ANear.first), std::abs(Index.second - ANear.second)), Index});
   std::sort(ByDistance.begin(), ByDistance.end());

@@ -16,8 +16,9 @@ class QWidget;
 // What a canvas shows while it is zoomed out below the scale of details,
 // kept as square tiles of the scene drawn at the view's scale. Panning then
 // copies tiles instead of having the scene walk and paint every part of
-// thousands of patterns; a tile is drawn when it first comes into view and
-// again only after something in it changed (Invalidate) or the scale did.
+// thousands of patterns; a tile is drawn when it first comes into view,
+// again where something in it changed (Invalidate) when it is next shown,
+// and anew after the scale changed.
 // Tiles far from the view go once there are more than a few views' worth.
 class TFlowChartLowDetailPicture
 {
@@ -50,7 +51,17 @@ public:
 
 private:
   using TTileIndex = std::pair<int, int>;
+  struct TTile
+  {
+    QImage Picture;
+    // Where the picture no longer shows the scene (the picture's logical pixels).
+    QRectF Stale;
+  };
 
+  // Where a tile's picture starts, in the view's logical pixels from the scene's origin.
+  static QPointF TileOrigin(const TTileIndex& AIndex);
+  // Draws the stale part of a tile's picture again.
+  void RedrawStale(const TTileIndex& AIndex, TTile& ATile) const;
   // Draws the tiles of the block ATiles (tile numbers) that are not kept.
   void DrawMissingTiles(const QRect& ATiles);
   // A picture of the block ATiles with a border of its own around it.
@@ -61,5 +72,5 @@ private:
   const QGraphicsScene& FScene;
   qreal FScale = 0;
   qreal FRatio = 0;
-  std::map<TTileIndex, QImage> FTiles;
+  std::map<TTileIndex, TTile> FTiles;
 };

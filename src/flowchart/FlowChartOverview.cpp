@@ -9,6 +9,7 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -31,7 +32,11 @@ TFlowChartOverview::TFlowChartOverview(TFlowChartBox* ABox, QWidget* AParent)
   // content updates schedules the picture again.
   connect(&FRedraw, &QTimer::timeout, this, [this] {
     if (!FBox->ContentUpdatesHeld())
-      UpdatePicture();
+      RefreshPicture();
+  });
+  connect(FBox->Content(), &QGraphicsScene::changed, this, [this](const QList<QRectF>& AAreas) {
+    for (const QRectF& Area : AAreas)
+      FChanged |= Area;
   });
   connect(FBox, &TFlowChartBox::ContentUpdated, this, [this] { ScheduleUpdate(); });
   connect(FBox, &TFlowChartBox::VisibleContentChanged, this, [this] { update(); });
@@ -97,10 +102,20 @@ bool TFlowChartOverview::FitIntoBounds()
   return true;
 }
 
+QRectF TFlowChartOverview::ContentBounds() const
+{
+  return FBox->ItemsBounds().united(QRectF(QPointF(0, 0), QSizeF(1, 1)));
+}
+
 void TFlowChartOverview::UpdatePicture()
 {
-  QGraphicsScene* Content = FBox->Content();
-  FMapped = FBox->ItemsBounds().united(QRectF(QPointF(0, 0), QSizeF(1, 1)));
+  DrawWhole(ContentBounds());
+}
+
+void TFlowChartOverview::DrawWhole(const QRectF& AMapped)
+{
+  FMapped = AMapped;
+  FChanged = QRectF();
   FitIntoBounds();
   FRedraw.stop();
   const QRectF Area = MapArea();
@@ -113,13 +128,48 @@ void TFlowChartOverview::UpdatePicture()
   FPicture.setDevicePixelRatio(devicePixelRatioF());
   FPicture.fill(Qt::transparent);
   QPainter Painter(&FPicture);
-  const QRectF Target(MapFromContent(FMapped.topLeft()), MapFromContent(FMapped.bottomRight()));
-  RenderContent(Painter, *Content, Target, FMapped);
+  RenderContent(Painter, *FBox->Content(), MappedTarget(), FMapped);
+  update();
+}
+
+QRectF TFlowChartOverview::MappedTarget() const
+{
+  return QRectF(MapFromContent(FMapped.topLeft()), MapFromContent(FMapped.bottomRight()));
+}
+
+void TFlowChartOverview::RefreshPicture()
+{
+  // A change of the content's bounds or of the map's size moves every item
+  // on the map.
+  const QRectF Mapped = ContentBounds();
+  if (Mapped != FMapped || FPicture.isNull() || FPicture.size() != size() * devicePixelRatioF()
+      || FPicture.devicePixelRatio() != devicePixelRatioF()) {
+    DrawWhole(Mapped);
+    return;
+  }
+  FRedraw.stop();
+  const QRectF Changed = std::exchange(FChanged, QRectF());
+  if (Changed.isEmpty())
+    return;
+  // The map's pixels the change touches, with their antialiased edges; the
+  // items drawn again are those that reach a little further still.
+  const QRectF OnMap(MapFromContent(Changed.topLeft()), MapFromContent(Changed.bottomRight()));
+  const QRect Dirty = OnMap.toAlignedRect().adjusted(-2, -2, 2, 2) & rect();
+  if (Dirty.isEmpty())
+    return;
+  const QRectF Reach(MapToContent(QPointF(Dirty.topLeft()) - QPointF(2, 2)),
+                     MapToContent(QPointF(Dirty.bottomRight()) + QPointF(3, 3)));
+  QPainter Painter(&FPicture);
+  Painter.setClipRect(Dirty);
+  Painter.setCompositionMode(QPainter::CompositionMode_Source);
+  Painter.fillRect(Dirty, Qt::transparent);
+  Painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  RenderContent(Painter, *FBox->Content(), MappedTarget(), FMapped, Reach);
   update();
 }
 
 void TFlowChartOverview::RenderContent(QPainter& APainter, const QGraphicsScene& AScene, const QRectF& ATarget,
-                                       const QRectF& ASource)
+                                       const QRectF& ASource, const QRectF& AArea)
 {
   const qreal Scale = std::min(ATarget.width() / ASource.width(), ATarget.height() / ASource.height());
   // The transform and clip QGraphicsScene::render sets up for the picture.
@@ -130,7 +180,7 @@ void TFlowChartOverview::RenderContent(QPainter& APainter, const QGraphicsScene&
   APainter.save();
   APainter.setClipRect(ATarget, Qt::IntersectClip);
   APainter.setWorldTransform(Whole, true);
-  TFlowChartLowDetailPicture::DrawItems(APainter, AScene, ASource);
+  TFlowChartLowDetailPicture::DrawItems(APainter, AScene, AArea.isNull() ? ASource : AArea & ASource);
   APainter.restore();
 }
 

@@ -322,3 +322,40 @@ TEST(FlowChartLineLayer, ItemsBoundsIsTheScenesItemsBoundingRect)
   }
   EXPECT_TRUE(Canvas.Box()->ItemsBounds().isNull());
 }
+
+// A line that moves (and with it its place in the scene) has the scene report
+// where it was and where it is, not the whole scene: the view would paint all
+// of itself again, and the zoomed-out view and the overview would drop what
+// they keep.
+TEST(FlowChartLineLayer, AMovingLineHasTheSceneReportOnlyWhereItWasAndIs)
+{
+  // Outlives the canvas, whose end reports changes too.
+  QList<QRectF> Reported;
+  TLinkedCanvas Canvas;
+  Canvas.Settle();
+  QObject::connect(Canvas.Box()->Content(), &QGraphicsScene::changed,
+                   [&Reported](const QList<QRectF>& AAreas) { Reported += AAreas; });
+  struct TCase
+  {
+    const char* Name;
+    QPointF Place;
+    bool LineMoves;
+  };
+  const TCase Cases[] = {
+    {"the line's end moves", {340, 300}, false},
+    {"the line moves left", {0, 280}, true},
+    {"the line moves back", {500, 90}, true},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const QPointF LineAt = Canvas.Line(Canvas.X, Canvas.S)->pos();
+    Reported.clear();
+    Canvas.S->UpdateAbsolutePosition(Case.Place);
+    Canvas.Settle();
+    EXPECT_FALSE(Reported.isEmpty());
+    const QRectF Whole = Canvas.Box()->Content()->sceneRect();
+    for (const QRectF& Area : Reported)
+      EXPECT_FALSE(Area.contains(Whole)) << Area.width() << " x " << Area.height();
+    EXPECT_EQ(Canvas.Line(Canvas.X, Canvas.S)->pos() != LineAt, Case.LineMoves);
+  }
+}

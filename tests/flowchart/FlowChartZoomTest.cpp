@@ -23,6 +23,9 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 // A canvas whose content reaches far beyond the view, scrolled into its middle.
@@ -271,6 +274,65 @@ TEST_F(FlowChartZoom, TheOverviewsPictureIsTheSceneRenderedByQt)
     }
     EXPECT_NE(Whole, Empty) << Area.width() << " x " << Area.height();
     EXPECT_EQ(Drawn, Whole) << Area.width() << " x " << Area.height();
+  }
+}
+
+// A moment after a change the overview draws again only the part of its
+// picture the change touched (a probe far from it is not painted again), and
+// shows what a drawing of the whole shows. A change of the content's bounds
+// has it draw the whole, and so does an item leaving the scene: the scene
+// then reports the whole scene changed.
+TEST_F(FlowChartZoom, TheOverviewDrawsAgainOnlyWhereTheContentChanged)
+{
+  struct TProbe : QGraphicsRectItem
+  {
+    using QGraphicsRectItem::QGraphicsRectItem;
+    int Paints = 0; // into the map's picture, not onto the view
+    void paint(QPainter* APainter, const QStyleOptionGraphicsItem* AOption, QWidget* AWidget) override
+    {
+      Paints += AWidget == nullptr;
+      QGraphicsRectItem::paint(APainter, AOption, AWidget);
+    }
+  };
+  struct TCase
+  {
+    const char* Name;
+    std::function<void(std::vector<TFlowChartPattern*>&)> Change;
+    bool Whole;
+  };
+  const TCase Cases[] = {
+    {"a pattern moved inside the content", [](auto& P) { P[3]->UpdateAbsolutePosition(QPointF(1300, 1500)); }, false},
+    {"a pattern hidden", [](auto& P) { P[5]->setVisible(false); }, false},
+    {"a pattern destroyed", [](auto& P) { delete P[7]; }, true},
+    {"a pattern moved beyond the content", [](auto& P) { P[2]->UpdateAbsolutePosition(QPointF(9000, 200)); }, true},
+  };
+  TFlowChartOverview* Map = Frame->Overview();
+  ASSERT_TRUE(Map->isVisible());
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Frame->Clear();
+    std::vector<TFlowChartPattern*> Patterns{Build(Node, nullptr, QPointF(100, 80))};
+    for (int I = 0; I < 10; ++I) {
+      Patterns.push_back(Build(Node, nullptr, QPointF(300 + I * 317, 200 + (I % 5) * 553)));
+      Patterns.front()->AttachPattern(Patterns.back());
+    }
+    auto* Probe = new TProbe(0, 0, 100, 60);
+    // Inside the lines' area, away from every change but the last two.
+    Probe->setPos(2650, 2150);
+    Probe->setBrush(Qt::yellow);
+    Box()->Content()->addItem(Probe);
+    Box()->RequestContentUpdate();
+    QTest::qWait(450);
+    ASSERT_GT(Probe->Paints, 0);
+    Probe->Paints = 0;
+    Case.Change(Patterns);
+    Box()->RequestContentUpdate();
+    QTest::qWait(450);
+    EXPECT_EQ(Probe->Paints > 0, Case.Whole);
+    const QImage Refreshed = Map->Picture().toImage();
+    Map->UpdatePicture();
+    EXPECT_EQ(Refreshed, Map->Picture().toImage());
+    delete Probe;
   }
 }
 

@@ -87,8 +87,11 @@ void TFlowChartPattern::Release()
     return;
   FReleased = true;
   FDestroying = true;
-  if (TFlowChartFrame* Frame = FlowChart())
+  if (TFlowChartFrame* Frame = FlowChart()) {
     Frame->ForgetPattern(this);
+    // The content shrinks: the scroll bars and the overview follow.
+    Frame->Repaint();
+  }
   // Patterns moved in by dragging list their container as a line owner.
   QList<QPointer<TFlowChartPattern>> WereContained;
   for (TFlowChartPattern* C : std::as_const(FContained))

@@ -302,7 +302,12 @@ TEST_F(FlowChartZoom, TheOverviewDrawsAgainOnlyWhereTheContentChanged)
   };
   const TCase Cases[] = {
     {"a pattern moved inside the content", [](auto& P) { P[3]->UpdateAbsolutePosition(QPointF(1300, 1500)); }, false},
-    {"a pattern hidden", [](auto& P) { P[5]->setVisible(false); }, false},
+    {"a pattern hidden",
+     [this](auto& P) {
+       P[5]->setVisible(false);
+       Box()->RequestContentUpdate();
+     },
+     false},
     {"a pattern destroyed", [](auto& P) { delete P[7]; }, true},
     {"a pattern moved beyond the content", [](auto& P) { P[2]->UpdateAbsolutePosition(QPointF(9000, 200)); }, true},
   };
@@ -326,7 +331,6 @@ TEST_F(FlowChartZoom, TheOverviewDrawsAgainOnlyWhereTheContentChanged)
     ASSERT_GT(Probe->Paints, 0);
     Probe->Paints = 0;
     Case.Change(Patterns);
-    Box()->RequestContentUpdate();
     QTest::qWait(450);
     EXPECT_EQ(Probe->Paints > 0, Case.Whole);
     const QImage Refreshed = Map->Picture().toImage();

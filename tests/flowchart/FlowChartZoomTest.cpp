@@ -301,7 +301,9 @@ TEST_F(FlowChartZoom, TheOverviewDrawsAgainOnlyWhereTheContentChanged)
     bool Whole;
   };
   const TCase Cases[] = {
-    {"a pattern moved inside the content", [](auto& P) { P[3]->UpdateAbsolutePosition(QPointF(1300, 1500)); }, false},
+    {"a pattern moved inside the content",
+     [](auto& P) { P[3]->UpdateAbsolutePosition(QPointF(1300, 1500)); }, false},
+    // Hiding asks for no content update of its own.
     {"a pattern hidden",
      [this](auto& P) {
        P[5]->setVisible(false);
@@ -309,7 +311,8 @@ TEST_F(FlowChartZoom, TheOverviewDrawsAgainOnlyWhereTheContentChanged)
      },
      false},
     {"a pattern destroyed", [](auto& P) { delete P[7]; }, true},
-    {"a pattern moved beyond the content", [](auto& P) { P[2]->UpdateAbsolutePosition(QPointF(9000, 200)); }, true},
+    {"a pattern moved beyond the content",
+     [](auto& P) { P[2]->UpdateAbsolutePosition(QPointF(9000, 200)); }, true},
   };
   TFlowChartOverview* Map = Frame->Overview();
   ASSERT_TRUE(Map->isVisible());

@@ -8,6 +8,7 @@
 #include <QtMath>
 
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -24,8 +25,10 @@ QRectF LayersArea(const QRectF& ABase, int ALayers)
 // shadow is drawn for every pattern in view).
 QString PictureKey(const std::array<qint32, 8>& AFigures)
 {
+  std::array<char16_t, sizeof(AFigures) / sizeof(char16_t)> Units;
+  std::memcpy(Units.data(), AFigures.data(), sizeof(AFigures));
   QString Key = QStringLiteral("TFlowChartShadow:");
-  Key.append(QStringView(reinterpret_cast<const char16_t*>(AFigures.data()), sizeof(AFigures) / sizeof(char16_t)));
+  Key.append(QStringView(Units.data(), Units.size()));
   return Key;
 }
 

@@ -342,30 +342,47 @@ void BM_OverviewAfterMove(benchmark::State& AState)
 BENCHMARK(BM_OverviewAfterMove)->Apply(ChartSizes);
 
 #ifdef VELTRIX_BENCH_APP
+// A generated file of AItems items in one dialogue, in a folder of its own
+// that also takes the recent files' settings; gone with the object.
+struct TGeneratedFile
+{
+  explicit TGeneratedFile(int AItems)
+  {
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Folder.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, Folder.path());
+    QFile File(Name);
+    Written = File.open(QIODevice::WriteOnly) && File.write(SaveSystem(*GenerateDialogueSystem(AItems, AItems))) >= 0;
+  }
+
+  const QTemporaryDir Folder;
+  const QString Name = Folder.filePath(QStringLiteral("generated.dia"));
+  bool Written = false;
+};
+
+// The designer's window, made and shown.
+std::unique_ptr<TMainWin> ShownWindow()
+{
+  auto Window = std::make_unique<TMainWin>();
+  Window->resize(1600, 1000);
+  Window->show();
+  return Window;
+}
+
 // The designer's window, shown, opens a generated file of AItems items in one
 // dialogue and is closed: reading the file, drawing the chart, emptying it and
 // releasing the system. Recent files go to settings in a folder of its own.
 void BM_OpenAndCloseFile(benchmark::State& AState)
 {
-  const QTemporaryDir Folder;
-  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Folder.path());
-  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, Folder.path());
-  const int Items = static_cast<int>(AState.range(0));
-  const QString FileName = Folder.filePath(QStringLiteral("generated.dia"));
-  {
-    QFile File(FileName);
-    if (!File.open(QIODevice::WriteOnly) || File.write(SaveSystem(*GenerateDialogueSystem(Items, Items))) < 0) {
-      AState.SkipWithError("the generated file could not be written");
-      return;
-    }
+  const TGeneratedFile Generated(static_cast<int>(AState.range(0)));
+  if (!Generated.Written) {
+    AState.SkipWithError("the generated file could not be written");
+    return;
   }
   for (auto _ : AState) {
     AState.PauseTiming();
-    auto Window = std::make_unique<TMainWin>();
-    Window->resize(1600, 1000);
-    Window->show();
+    auto Window = ShownWindow();
     AState.ResumeTiming();
-    if (!Window->OpenFile(FileName))
+    if (!Window->OpenFile(Generated.Name))
       AState.SkipWithError("the generated file did not open");
     Window.reset();
   }
@@ -390,23 +407,14 @@ public:
 // the work the scene posted), the window closed.
 void BM_OpenShowAndCloseFile(benchmark::State& AState)
 {
-  const QTemporaryDir Folder;
-  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Folder.path());
-  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, Folder.path());
-  const int Items = static_cast<int>(AState.range(0));
-  const QString FileName = Folder.filePath(QStringLiteral("generated.dia"));
-  {
-    QFile File(FileName);
-    if (!File.open(QIODevice::WriteOnly) || File.write(SaveSystem(*GenerateDialogueSystem(Items, Items))) < 0) {
-      AState.SkipWithError("the generated file could not be written");
-      return;
-    }
+  const TGeneratedFile Generated(static_cast<int>(AState.range(0)));
+  if (!Generated.Written) {
+    AState.SkipWithError("the generated file could not be written");
+    return;
   }
   for (auto _ : AState) {
-    auto Window = std::make_unique<TMainWin>();
-    Window->resize(1600, 1000);
-    Window->show();
-    if (!Window->OpenFile(FileName))
+    auto Window = ShownWindow();
+    if (!Window->OpenFile(Generated.Name))
       AState.SkipWithError("the generated file did not open");
     TPaintCounter Counter;
     QWidget* Viewport = Window->FlowChart()->FlowChart()->FlowChartBox()->viewport();

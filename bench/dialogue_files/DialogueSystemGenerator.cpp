@@ -106,6 +106,12 @@ private:
   {
     const QString& Speaker = FCharacters[1 + Pick(int(FCharacters.size()) - 1)];
     const QString& Player = FCharacters[0];
+    // Each scene has a place of its own, as on an author's chart: three
+    // columns (one per answer) in bands of ScenesPerBand scenes; the lead-in
+    // and the question stand over the second answer.
+    FBand = FRow / ScenesPerBand;
+    const int FirstColumn = 3 * (FRow % ScenesPerBand);
+    FColumn = FirstColumn + 1;
     TVeltrixDialogueItem* Start = AddItem(ADialogue, TVeltrixDialogueItemKind::Flow, Speaker, 0);
     FSceneStarts.append(Start->Ident());
     TVeltrixDialogueParentItem* Tail = Start;
@@ -118,6 +124,7 @@ private:
     Question->SetDisplayTime(8000 + 1000 * Pick(5));
     const int Answers = 2 + Pick(2);
     for (int I = 0; I < Answers && ItemsLeft(); ++I) {
+      FColumn = FirstColumn + I;
       TVeltrixDialogueItem* Answer = AddItem(Question, TVeltrixDialogueItemKind::Answer, Player, Depth);
       if (!ItemsLeft())
         break;
@@ -141,7 +148,7 @@ private:
     Item->SetIdent(QStringLiteral("i%1").arg(FCount++));
     Item->SetKind(AKind);
     Item->SetCharacter(ACharacter);
-    Item->SetPosition(TPointF{40.0f + 240.0f * float(FRow % 50), 40.0f + 120.5f * float(ADepth)});
+    Item->SetPosition(TPointF{40.0f + 240.0f * float(FColumn), 40.0f + 120.5f * float(ADepth) + BandHeight * float(FBand)});
     if (AKind == TVeltrixDialogueItemKind::Flow && Chance(40))
       Item->SetDisplayTime(1500 + 500 * Pick(8));
     Item->Text()->AddOrSetValue(QStringLiteral("en-us"), Sentence(cEnglishWords));
@@ -215,6 +222,11 @@ private:
   int FDialogue = 0;
   int FDialogueEnd = 0;
   int FRow = 0;
+  int FBand = 0;
+  int FColumn = 0;
+  static constexpr int ScenesPerBand = 40;
+  // Below the deepest item of a scene (six rows).
+  static constexpr float BandHeight = 900.0f;
   QStringList FCharacters;
   QStringList FSceneStarts;
   int FItemsPerDialogue;

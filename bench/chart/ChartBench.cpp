@@ -4,8 +4,8 @@
 // 100%, and zoomed out to fit while it pans, while it zooms and while a
 // pattern moves, the overview map's picture, whole and after a move;
 // and the designer's window opening a dialogue file of 1,000 and 10,000
-// items and closing it, and the same from making the window to the chart's
-// first paint.
+// items and closing it, and the same from making the window to the chart and
+// its map on the screen.
 //
 //   chart_bench [--benchmark_filter=...]
 //
@@ -403,8 +403,8 @@ public:
 };
 
 // The designer as an author meets it: its window made and shown, a generated
-// file of AItems items opened and on the screen (the chart's first paint and
-// the work the scene posted), the window closed.
+// file of AItems items opened and on the screen (the chart's first paint, the
+// work the scene posted and the overview map's picture), the window closed.
 void BM_OpenShowAndCloseFile(benchmark::State& AState)
 {
   const TGeneratedFile Generated(static_cast<int>(AState.range(0)));
@@ -422,6 +422,11 @@ void BM_OpenShowAndCloseFile(benchmark::State& AState)
     while (Counter.Paints == 0)
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     RunPostedWork();
+    // The map draws its picture a moment after the chart changed; its work is
+    // counted here rather than its wait, whether or not the wait ran out
+    // during the paint.
+    if (TFlowChartOverview* Map = Window->FlowChart()->FlowChart()->Overview(); Map->isVisible())
+      Map->RefreshPicture();
     Viewport->removeEventFilter(&Counter);
     Window.reset();
   }

@@ -5,6 +5,7 @@
 #include "FlowChartFixture.h"
 
 #include <QAction>
+#include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QImage>
 #include <QScrollBar>
@@ -305,18 +306,46 @@ TEST(FlowChartLineLayer, LinesOfAChartDrawnAfterAPaintedOneWasEmptiedShow)
   EXPECT_EQ(GapsAlong(Canvas, Canvas.Picture(), Points), 0);
 }
 
-// The content's extent is the one Qt's scene gives, found without its sort.
+// The content's extent is the one Qt's scene gives, found without its sort,
+// at once after each change and once the view took the change in. (Qt's own
+// box of an item's children is not renewed when a child is deleted, so it
+// cannot stand in for the children's boxes.)
 TEST(FlowChartLineLayer, ItemsBoundsIsTheScenesItemsBoundingRect)
 {
   TLinkedCanvas Canvas;
-  const std::function<void(TLinkedCanvas&)> Changes[] = {
-    [](TLinkedCanvas&) {},
-    [](TLinkedCanvas& C) { C.S->UpdateAbsolutePosition(QPointF(2000, 900)); },
-    [](TLinkedCanvas& C) { C.Frame->Selection()->Select(C.X); },
-    [](TLinkedCanvas& C) { C.Frame->Clear(); },
+  // The last part of the last part ... of X.
+  const auto DeepPart = [](TLinkedCanvas& C) {
+    QGraphicsItem* Part = C.X;
+    while (!Part->childItems().isEmpty())
+      Part = Part->childItems().last();
+    return Part;
   };
-  for (const auto& Change : Changes) {
-    Change(Canvas);
+  QGraphicsRectItem* Added = nullptr;
+  struct TChange
+  {
+    const char* Name;
+    std::function<void(TLinkedCanvas&)> Apply;
+  };
+  const TChange Changes[] = {
+    {"as built", [](TLinkedCanvas&) {}},
+    {"a pattern moved", [](TLinkedCanvas& C) { C.S->UpdateAbsolutePosition(QPointF(2000, 900)); }},
+    {"a pattern selected", [](TLinkedCanvas& C) { C.Frame->Selection()->Select(C.X); }},
+    {"a part moved out past everything", [&](TLinkedCanvas& C) { DeepPart(C)->setPos(-700, 3000); }},
+    {"the part hidden", [&](TLinkedCanvas& C) { DeepPart(C)->hide(); }},
+    {"the part back", [&](TLinkedCanvas& C) { DeepPart(C)->setPos(0, 0); }},
+    {"a pattern grown", [](TLinkedCanvas& C) { C.X->SetSize(QSizeF(3000, 40)); }},
+    {"an item added to a part",
+     [&](TLinkedCanvas& C) {
+       Added = new QGraphicsRectItem(QRectF(0, 0, 10, 10), C.X->childItems().last());
+       Added->setPos(-900, -50);
+     }},
+    {"that item deleted", [&](TLinkedCanvas&) { delete Added; }},
+    {"everything emptied", [](TLinkedCanvas& C) { C.Frame->Clear(); }},
+  };
+  for (const TChange& Change : Changes) {
+    SCOPED_TRACE(Change.Name);
+    Change.Apply(Canvas);
+    EXPECT_EQ(Canvas.Box()->ItemsBounds(), Canvas.Box()->Content()->itemsBoundingRect());
     Canvas.Settle();
     EXPECT_EQ(Canvas.Box()->ItemsBounds(), Canvas.Box()->Content()->itemsBoundingRect());
   }

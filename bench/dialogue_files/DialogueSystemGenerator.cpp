@@ -148,7 +148,8 @@ private:
     Item->SetIdent(QStringLiteral("i%1").arg(FCount++));
     Item->SetKind(AKind);
     Item->SetCharacter(ACharacter);
-    Item->SetPosition(TPointF{40.0f + 240.0f * float(FColumn), 40.0f + 120.5f * float(ADepth) + BandHeight * float(FBand)});
+    Item->SetPosition(
+      TPointF{40.0f + 240.0f * float(FColumn), 40.0f + 120.5f * float(ADepth) + BandHeight * float(FBand)});
     if (AKind == TVeltrixDialogueItemKind::Flow && Chance(40))
       Item->SetDisplayTime(1500 + 500 * Pick(8));
     Item->Text()->AddOrSetValue(QStringLiteral("en-us"), Sentence(cEnglishWords));

@@ -329,7 +329,6 @@ TEST(FlowChartLineLayer, ItemsBoundsIsTheScenesItemsBoundingRect)
   const TChange Changes[] = {
     {"as built", [](TLinkedCanvas&) {}},
     {"a pattern moved", [](TLinkedCanvas& C) { C.S->UpdateAbsolutePosition(QPointF(2000, 900)); }},
-    {"a pattern selected", [](TLinkedCanvas& C) { C.Frame->Selection()->Select(C.X); }},
     {"a part moved out past everything", [&](TLinkedCanvas& C) { DeepPart(C)->setPos(-700, 3000); }},
     {"the part hidden", [&](TLinkedCanvas& C) { DeepPart(C)->hide(); }},
     {"the part back", [&](TLinkedCanvas& C) { DeepPart(C)->setPos(0, 0); }},
@@ -340,6 +339,7 @@ TEST(FlowChartLineLayer, ItemsBoundsIsTheScenesItemsBoundingRect)
        Added->setPos(-900, -50);
      }},
     {"that item deleted", [&](TLinkedCanvas&) { delete Added; }},
+    {"a pattern selected", [](TLinkedCanvas& C) { C.Frame->Selection()->Select(C.X); }},
     {"everything emptied", [](TLinkedCanvas& C) { C.Frame->Clear(); }},
   };
   for (const TChange& Change : Changes) {

@@ -172,9 +172,9 @@ void BM_MovePattern(benchmark::State& AState)
 }
 BENCHMARK(BM_MovePattern)->Apply(ChartSizes);
 
-// The generator stacks a dialogue's items in 50 columns and as many rows as
-// it is deep, hundreds of patterns over each other at 20,000 items: a grid
-// of their own shows them as a laid-out chart would, each pattern once.
+// The item patterns on a grid of their own, each pattern once, as the
+// zoomed-out benchmarks have measured them since the generator still piled
+// its scenes on one another; kept so that their figures stay comparable.
 void SpreadItemPatterns(const TChart& AChart)
 {
   TFlowChartFrame* Canvas = AChart.Frame->FlowChart();
@@ -258,9 +258,8 @@ void BM_MoveRepaintFitted(benchmark::State& AState)
 }
 BENCHMARK(BM_MoveRepaintFitted)->Apply(ChartSizes);
 
-// The chart as generated, at 100%, over its first columns: hundreds of
-// stacked patterns and their parts in view. Each step paints the whole view
-// into a picture of its size, every item in it drawn afresh.
+// The chart as generated, at 100%, over its first scenes. Each step paints
+// the whole view into a picture of its size, every item in it drawn afresh.
 void BM_RepaintFullDetail(benchmark::State& AState)
 {
   TChart Chart(static_cast<int>(AState.range(0)));

@@ -13,4 +13,4 @@ install_packages() {
 }
 
 # What building the designer and the tool needs (the SVG module: pictures of a chart).
-BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev nlohmann-json3-dev libgl-dev fonts-dejavu-core)
+BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev nlohmann-json3-dev libgl-dev libjemalloc-dev fonts-dejavu-core)

@@ -457,7 +457,7 @@ void TFlowChartBox::contextMenuEvent(QContextMenuEvent* AEvent)
   QPointF At = mapToScene(AEvent->pos());
   if (AEvent->reason() == QContextMenuEvent::Keyboard && !Selection->IsEmpty()) {
     Pattern = Selection->Patterns().first();
-    At = Pattern->sceneBoundingRect().center();
+    At = Pattern->mapRectToScene(Pattern->Box()).center();
   } else {
     Pattern = Selection->PatternAt(At);
   }

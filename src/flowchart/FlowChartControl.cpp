@@ -99,7 +99,7 @@ void TFlowChartControl::SetHitTest(bool AValue)
 
 QRectF TFlowChartControl::boundingRect() const
 {
-  return QRectF(QPointF(0, 0), FSize);
+  return Box();
 }
 
 void TFlowChartControl::paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*)
@@ -141,7 +141,7 @@ void TFlowChartControl::Realign()
   if (Docked.isEmpty())
     return;
   FRealigning = true;
-  TDockArea Area{boundingRect()};
+  TDockArea Area{Box()};
   auto Pass = [&](TFlowChartAlign AAlign, auto APlace, bool AReverse) {
     // Bottom and right docks stack from the edge inwards, so the newest sits at the edge.
     const qsizetype Count = Docked.size();
@@ -163,7 +163,7 @@ void TFlowChartControl::Realign()
     if (Child->FAlign == TFlowChartAlign::Client)
       TDockArea::Fill(Child, Area.Rest);
     else if (Child->FAlign == TFlowChartAlign::Contents)
-      TDockArea::Fill(Child, boundingRect());
+      TDockArea::Fill(Child, Box());
   }
   FRealigning = false;
 }

@@ -32,6 +32,9 @@ public:
   qreal Width() const { return FSize.width(); }
   qreal Height() const { return FSize.height(); }
   QSizeF Size() const { return FSize; }
+  // The control's own rectangle in its coordinates; what it paints may reach
+  // beyond it (boundingRect).
+  QRectF Box() const { return QRectF(QPointF(0, 0), FSize); }
   void SetWidth(qreal AValue) { SetSize(QSizeF(AValue, FSize.height())); }
   void SetHeight(qreal AValue) { SetSize(QSizeF(FSize.width(), AValue)); }
   void SetSize(const QSizeF& AValue);

@@ -65,9 +65,6 @@ void Guarded(const char* AWhat, TAction AAction)
 TFlowChartPattern::TFlowChartPattern(QObject* AOwner)
 {
   setParent(AOwner);
-  // Its parts draw it: the view then neither paints the pattern itself nor
-  // keeps where it painted it.
-  setFlag(ItemHasNoContents);
   SetSize(QSizeF(240, 32));
   setCursor(Qt::PointingHandCursor);
   FDragMode = TFlowChartDragMode::Automatic;
@@ -126,9 +123,28 @@ void TFlowChartPattern::Setup()
 
 void TFlowChartPattern::CreateVisuals()
 {
-  FShadow = new TFlowChartShadow;
-  Adopt(FShadow, this);
-  FShadow->SetAlign(TFlowChartAlign::Contents);
+  FShadow = new TFlowChartShadow(this);
+  ++FShadowCount;
+}
+
+QRectF TFlowChartPattern::boundingRect() const
+{
+  return TFlowChartShadow::Area(Box());
+}
+
+QPainterPath TFlowChartPattern::shape() const
+{
+  QPainterPath Path;
+  Path.addRect(Box());
+  return Path;
+}
+
+void TFlowChartPattern::paint(QPainter* APainter, const QStyleOptionGraphicsItem*, QWidget*)
+{
+  // The parts draw the rest, above this.
+  if (FShadow)
+    for (int Shadow = 0; Shadow < FShadowCount; ++Shadow)
+      FShadow->Paint(*APainter, Box());
 }
 
 // --- properties
@@ -688,6 +704,7 @@ void TFlowChartPattern::DestroyOwnedComponents()
       Patterns.append(Child);
   for (const QPointer<QObject>& Pattern : Patterns)
     delete Pattern.data();
+  FShadow = nullptr;
   while (!children().isEmpty())
     delete children().first();
 }

@@ -206,6 +206,11 @@ public:
   // Copies the twelve events of ASource.
   void AssignEvents(const TFlowChartPattern& ASource);
 
+  // The box and its shadow; the shadow takes no mouse (shape is the box).
+  QRectF boundingRect() const override;
+  QPainterPath shape() const override;
+  void paint(QPainter* APainter, const QStyleOptionGraphicsItem* AOption, QWidget* AWidget) override;
+
 protected:
   // The destruction of a pattern up to its own memory: it leaves its line
   // owners and containers and destroys its lines and everything it owns. A
@@ -291,6 +296,9 @@ private:
   bool FHostedPatterns = false;
   std::unique_ptr<TFlowChartPatternAnchors> FAnchors;
   TFlowChartShadow* FShadow = nullptr;
+  // The shadows the pattern's sets of parts made; alike, each darkens the
+  // same area once more.
+  int FShadowCount = 0;
 
   // The patterns whose Contained list holds this one, so that a destroyed
   // pattern never stays behind in a container's list.

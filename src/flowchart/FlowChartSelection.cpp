@@ -58,7 +58,7 @@ void TFlowChartSelection::Mark(TFlowChartPattern* APattern, bool ASelected)
   delete MarkOf(APattern);
   if (!ASelected)
     return;
-  auto* Mark = new QGraphicsRectItem(APattern->boundingRect().adjusted(-MarkMargin, -MarkMargin, MarkMargin, MarkMargin),
+  auto* Mark = new QGraphicsRectItem(APattern->Box().adjusted(-MarkMargin, -MarkMargin, MarkMargin, MarkMargin),
                                      APattern);
   Mark->setData(MarkKey, true);
   Mark->setData(TFlowChartBox::ViewOnlyKey, true);

@@ -34,25 +34,23 @@ QString PictureKey(const std::array<qint32, 8>& AFigures)
 
 } // namespace
 
-TFlowChartShadow::TFlowChartShadow(QGraphicsItem* AParentItem)
-  : TFlowChartControl(AParentItem)
+TFlowChartShadow::TFlowChartShadow(QObject* AOwner)
+  : QObject(AOwner)
 {
-  setFlag(ItemStacksBehindParent);
-  SetHitTest(false);
 }
 
-QRectF TFlowChartShadow::boundingRect() const
+QRectF TFlowChartShadow::Area(const QRectF& ABox)
 {
-  return TFlowChartControl::boundingRect().adjusted(0, 0, Distance + Layers, Distance + Layers);
+  return ABox.adjusted(0, 0, Distance + Layers, Distance + Layers);
 }
 
-void TFlowChartShadow::paint(QPainter* APainter, const QStyleOptionGraphicsItem*, QWidget*)
+void TFlowChartShadow::Paint(QPainter& APainter, const QRectF& ABox) const
 {
-  if (!FlowChartShowsDetail(APainter))
+  if (!FlowChartShowsDetail(&APainter))
     return;
-  const QRectF Base = TFlowChartControl::boundingRect().translated(Distance, Distance);
-  if (!DrawPicture(*APainter, Base))
-    DrawLayers(*APainter, Base);
+  const QRectF Base = ABox.translated(Distance, Distance);
+  if (!DrawPicture(APainter, Base))
+    DrawLayers(APainter, Base);
 }
 
 void TFlowChartShadow::DrawLayers(QPainter& APainter, const QRectF& ABase)

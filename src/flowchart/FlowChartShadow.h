@@ -1,18 +1,25 @@
 #pragma once
 
-#include "flowchart/FlowChartControl.h"
+#include <QObject>
+#include <QRectF>
 
-// A soft shadow painted behind its parent, offset to the lower right. Painted
-// rather than an item effect, so that thousands of patterns stay fast.
-class TFlowChartShadow : public TFlowChartControl
+class QPainter;
+
+// The soft shadow of a pattern, offset to the lower right: an effect its
+// pattern owns and paints behind its parts, not an item of its own, so that a
+// chart of thousands of patterns holds that many fewer items.
+class TFlowChartShadow : public QObject
 {
   Q_OBJECT
 
 public:
-  explicit TFlowChartShadow(QGraphicsItem* AParentItem = nullptr);
+  explicit TFlowChartShadow(QObject* AOwner = nullptr);
 
-  QRectF boundingRect() const override;
-  void paint(QPainter* APainter, const QStyleOptionGraphicsItem* AOption, QWidget* AWidget) override;
+  // The area a shadow of a box ABox covers together with the box.
+  static QRectF Area(const QRectF& ABox);
+  // Draws the shadow of ABox (in the painter's coordinates); nothing while the
+  // chart shows little detail.
+  void Paint(QPainter& APainter, const QRectF& ABox) const;
 
 private:
   static void DrawLayers(QPainter& APainter, const QRectF& ABase);

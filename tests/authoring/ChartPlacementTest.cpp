@@ -28,7 +28,11 @@ public:
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
   }
 
-  QRectF BoxOf(const char* AIdent) const { return PatternOf(QString::fromLatin1(AIdent))->sceneBoundingRect(); }
+  QRectF BoxOf(const char* AIdent) const
+  {
+    const TFlowChartPattern* Pattern = PatternOf(QString::fromLatin1(AIdent));
+    return Pattern->mapRectToScene(Pattern->Box());
+  }
   // How far the top of AIdent's pattern lies below the dialogue's box.
   qreal RoomBelowBox(const char* AIdent) const { return BoxOf(AIdent).top() - BoxOf("tavern").bottom(); }
 

@@ -128,7 +128,7 @@ TEST_F(ChartSelectionKeys, EnterActsOnTheFirstSelectedPattern)
 TEST_F(ChartSelectionKeys, AContextMenuRequestNamesThePatternUnderThePointerAndSelectsIt)
 {
   QSignalSpy Requests(Box(), &TFlowChartBox::ContextMenuRequested);
-  const QPointF OnA = A->sceneBoundingRect().center();
+  const QPointF OnA = A->mapRectToScene(A->Box()).center();
 
   ContextMenu(QContextMenuEvent::Mouse, OnA);
   ASSERT_EQ(Requests.size(), 1);
@@ -138,12 +138,12 @@ TEST_F(ChartSelectionKeys, AContextMenuRequestNamesThePatternUnderThePointerAndS
 
   // Over a pattern already selected the selection stays as it is.
   Selection()->Select(B);
-  ContextMenu(QContextMenuEvent::Mouse, B->sceneBoundingRect().center());
+  ContextMenu(QContextMenuEvent::Mouse, B->mapRectToScene(B->Box()).center());
   EXPECT_EQ(Requests[1][0].value<TFlowChartPattern*>(), B);
   EXPECT_EQ(Selection()->Patterns(), (QList<TFlowChartPattern*>{A, B}));
 
   // An unselected one becomes the selection alone.
-  ContextMenu(QContextMenuEvent::Mouse, R->sceneBoundingRect().center());
+  ContextMenu(QContextMenuEvent::Mouse, R->mapRectToScene(R->Box()).center());
   EXPECT_EQ(Selection()->Patterns(), QList<TFlowChartPattern*>{R});
 
   // The empty canvas: no pattern, the point, the selection untouched.
@@ -157,7 +157,7 @@ TEST_F(ChartSelectionKeys, AContextMenuRequestNamesThePatternUnderThePointerAndS
   // From the keyboard the menu is about the first selected pattern.
   ContextMenu(QContextMenuEvent::Keyboard, Empty);
   EXPECT_EQ(Requests[4][0].value<TFlowChartPattern*>(), R);
-  EXPECT_EQ(Requests[4][1].toPointF(), R->sceneBoundingRect().center());
+  EXPECT_EQ(Requests[4][1].toPointF(), R->mapRectToScene(R->Box()).center());
 }
 
 } // namespace

@@ -1,5 +1,9 @@
 #include "flowchart/FlowChartShadow.h"
 
+#include "flowchart/FlowChartRectangle.h"
+#include "flowchart/FlowChartRectanglePattern.h"
+#include "flowchart/FlowChartTemplateBox.h"
+
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QImage>
@@ -56,7 +60,7 @@ TEST(FlowChartShadow, TheKeptPictureShowsWhatTheLayersDraw)
     {"scaled up on a fine display", 1.5, 2, {3.25, 4}},
   };
   TFlowChartShadow Shadow;
-  Shadow.SetSize(QSizeF(240, 60));
+  const QRectF Box(0, 0, 240, 60);
   const QSize Size(300, 140);
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
@@ -67,14 +71,14 @@ TEST(FlowChartShadow, TheKeptPictureShowsWhatTheLayersDraw)
       QPainter Painter(&Copied);
       Painter.setRenderHint(QPainter::Antialiasing);
       Painter.setWorldTransform(Placed);
-      Shadow.paint(&Painter, nullptr, nullptr);
+      Shadow.Paint(Painter, Box);
     }
     QPicture Recording;
     {
       QPainter Painter(&Recording);
       Painter.setRenderHint(QPainter::Antialiasing);
       Painter.setWorldTransform(Placed);
-      Shadow.paint(&Painter, nullptr, nullptr);
+      Shadow.Paint(Painter, Box);
     }
     QImage Drawn = EmptyImage(Size, Case.Ratio);
     {
@@ -89,15 +93,15 @@ TEST(FlowChartShadow, TheKeptPictureShowsWhatTheLayersDraw)
 }
 
 // A view lies somewhere in its window, and the window is painted as a whole:
-// the shadow must land where it lies in the view, not shifted by the view's
-// place in the window.
+// a pattern's shadow must land where it lies in the view, not shifted by the
+// view's place in the window.
 TEST(FlowChartShadow, FallsInPlaceInAViewInsideAWindow)
 {
   QGraphicsScene Scene(0, 0, 300, 150);
-  auto* Shadow = new TFlowChartShadow;
-  Shadow->SetSize(QSizeF(200, 50));
-  Shadow->setPos(20.5, 30);
-  Scene.addItem(Shadow);
+  auto* Pattern = new TFlowChartPattern;
+  Pattern->SetSize(QSizeF(200, 50));
+  Pattern->setPos(20.5, 30);
+  Scene.addItem(Pattern);
   QWidget Window;
   Window.setAttribute(Qt::WA_DontShowOnScreen);
   Window.resize(420, 300);
@@ -114,4 +118,58 @@ TEST(FlowChartShadow, FallsInPlaceInAViewInsideAWindow)
   ASSERT_EQ(Alone.size(), InWindow.size());
   EXPECT_NE(Alone.pixel(120, 60), Alone.pixel(5, 5)) << "no shadow drawn";
   EXPECT_LE(LargestDifference(Alone, InWindow), 4);
+}
+
+// The shadow is the pattern's own painting, below its parts and outside its
+// box: drawn there, but the mouse and a rubber band find the pattern only on
+// its box, and its parts are laid out on the box alone.
+TEST(FlowChartShadow, LiesOutsideThePatternsBoxAndTakesNoMouse)
+{
+  QGraphicsScene Scene(0, 0, 300, 150);
+  auto* Pattern = new TFlowChartRectanglePattern;
+  Pattern->SetSize(QSizeF(200, 50));
+  Pattern->setPos(20, 30);
+  Scene.addItem(Pattern);
+  EXPECT_EQ(Pattern->Rectangle()->pos(), QPointF(0, 0));
+  EXPECT_EQ(Pattern->Rectangle()->Size(), QSizeF(200, 50));
+  EXPECT_TRUE(Pattern->boundingRect().contains(QRectF(0, 0, 205, 55)));
+
+  const QPointF InShadow(20 + 203, 30 + 25);
+  EXPECT_TRUE(Scene.items(InShadow).isEmpty());
+  EXPECT_TRUE(Scene.items(QRectF(InShadow, QSizeF(1, 1))).isEmpty());
+  EXPECT_TRUE(Scene.items(QPointF(20 + 199, 30 + 25)).contains(Pattern));
+
+  QImage Picture(300, 150, QImage::Format_ARGB32_Premultiplied);
+  Picture.fill(Qt::white);
+  {
+    QPainter Painter(&Picture);
+    Scene.render(&Painter, QRectF(0, 0, 300, 150), QRectF(0, 0, 300, 150));
+  }
+  EXPECT_LT(qGray(Picture.pixel(InShadow.toPoint())), 250) << "no shadow beside the box";
+  EXPECT_EQ(Picture.pixel(290, 140), qRgb(255, 255, 255));
+}
+
+// The template list is a plain view: Qt's own paint draws the listed
+// patterns there, shadows too. A template builds a further set of parts when
+// it is registered, and each set's shadow darkens the same area.
+TEST(FlowChartShadow, ShowsOnAListedTemplateOncePerSetOfParts)
+{
+  QWidget Window;
+  Window.setAttribute(Qt::WA_DontShowOnScreen);
+  Window.resize(300, 200);
+  auto* List = new TFlowChartTemplateBox(&Window);
+  List->setGeometry(0, 0, 300, 200);
+  auto* Pattern = new TFlowChartRectanglePattern;
+  Pattern->SetAlign(TFlowChartAlign::Top);
+  Pattern->SetMargins(QMarginsF(8, 8, 8, 8));
+  List->Place(Pattern);
+  Window.show();
+  const QPoint Edge = List->mapFromScene(Pattern->mapToScene(QPointF(Pattern->Width(), Pattern->Height() / 2)));
+  const auto GreyAt = [List](const QPoint& APoint) { return qGray(List->grab().toImage().pixel(APoint)); };
+  const int Panel = GreyAt(Edge + QPoint(12, 0));
+  const int Once = GreyAt(Edge + QPoint(3, 0));
+  EXPECT_LT(Once, Panel) << "no shadow beside the pattern";
+  Pattern->Setup();
+  EXPECT_LT(GreyAt(Edge + QPoint(3, 0)), Once);
+  EXPECT_EQ(GreyAt(Edge + QPoint(12, 0)), Panel);
 }

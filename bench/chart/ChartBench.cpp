@@ -173,8 +173,8 @@ void BM_MovePattern(benchmark::State& AState)
 BENCHMARK(BM_MovePattern)->Apply(ChartSizes);
 
 // The item patterns on a grid of their own, each pattern once, as the
-// zoomed-out benchmarks have measured them since the generator still piled
-// its scenes on one another; kept so that their figures stay comparable.
+// zoomed-out benchmarks measured them when the generator still piled its
+// scenes on one another; kept so that their figures stay comparable.
 void SpreadItemPatterns(const TChart& AChart)
 {
   TFlowChartFrame* Canvas = AChart.Frame->FlowChart();

@@ -39,6 +39,17 @@ QImage EmptyImage(const QSize& ASize, qreal ARatio)
   return Image;
 }
 
+// A pattern of kind TPattern, 200 x 50, at AAt in AScene.
+template <class TPattern>
+TPattern* AddPattern(QGraphicsScene& AScene, const QPointF& AAt)
+{
+  auto* Pattern = new TPattern;
+  Pattern->SetSize(QSizeF(200, 50));
+  Pattern->setPos(AAt);
+  AScene.addItem(Pattern);
+  return Pattern;
+}
+
 } // namespace
 
 // The screen gets a shadow copied from a picture kept for its size; a
@@ -98,10 +109,7 @@ TEST(FlowChartShadow, TheKeptPictureShowsWhatTheLayersDraw)
 TEST(FlowChartShadow, FallsInPlaceInAViewInsideAWindow)
 {
   QGraphicsScene Scene(0, 0, 300, 150);
-  auto* Pattern = new TFlowChartPattern;
-  Pattern->SetSize(QSizeF(200, 50));
-  Pattern->setPos(20.5, 30);
-  Scene.addItem(Pattern);
+  AddPattern<TFlowChartPattern>(Scene, QPointF(20.5, 30));
   QWidget Window;
   Window.setAttribute(Qt::WA_DontShowOnScreen);
   Window.resize(420, 300);
@@ -126,10 +134,7 @@ TEST(FlowChartShadow, FallsInPlaceInAViewInsideAWindow)
 TEST(FlowChartShadow, LiesOutsideThePatternsBoxAndTakesNoMouse)
 {
   QGraphicsScene Scene(0, 0, 300, 150);
-  auto* Pattern = new TFlowChartRectanglePattern;
-  Pattern->SetSize(QSizeF(200, 50));
-  Pattern->setPos(20, 30);
-  Scene.addItem(Pattern);
+  auto* Pattern = AddPattern<TFlowChartRectanglePattern>(Scene, QPointF(20, 30));
   EXPECT_EQ(Pattern->Rectangle()->pos(), QPointF(0, 0));
   EXPECT_EQ(Pattern->Rectangle()->Size(), QSizeF(200, 50));
   EXPECT_TRUE(Pattern->boundingRect().contains(QRectF(0, 0, 205, 55)));
